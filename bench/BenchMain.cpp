@@ -1,0 +1,31 @@
+// The benchmark runner: a JUCE environment for the process and user folders inside a temporary
+// folder, as in the tests, so a benchmark never writes into the real user's folders.
+
+#include "harness/TemporaryUserFolders.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("cuewright-bench-", {}, false);
+    root.createDirectory();
+    TemporaryUserFolders::redirectProcessTo (root);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            result = 1;
+        else
+            benchmark::RunSpecifiedBenchmarks();
+
+        benchmark::Shutdown();
+    }
+
+    root.deleteRecursively();
+    return result;
+}

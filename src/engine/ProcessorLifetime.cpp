@@ -1,0 +1,69 @@
+#include "engine/ProcessorLifetime.h"
+
+namespace
+{
+    class AliveGuardedCall final : public juce::CallbackMessage
+    {
+    public:
+        AliveGuardedCall (std::shared_ptr<ProcessorLifetime> lifetimeToCheck, std::function<void()> functionToRun)
+            : lifetime (std::move (lifetimeToCheck)), function (std::move (functionToRun)) {}
+
+        void messageCallback() override
+        {
+            if (lifetime->isAlive())
+                function();
+        }
+
+    private:
+        std::shared_ptr<ProcessorLifetime> lifetime;
+        std::function<void()> function;
+    };
+} // namespace
+
+ProcessorLifetime::Launcher ProcessorLifetime::defaultLauncher()
+{
+    return [] (std::function<void()> body) { return juce::Thread::launch (std::move (body)); };
+}
+
+bool ProcessorLifetime::launchCounted (const std::shared_ptr<ProcessorLifetime>& lifetime,
+                                       std::function<void()> job,
+                                       const Launcher& launcher)
+{
+    jassert (lifetime != nullptr);
+    ++lifetime->runningJobCount;
+
+    const auto started = launcher ([lifetime, body = std::move (job)]
+                                   {
+                                       body();
+                                       --lifetime->runningJobCount;
+                                   });
+
+    if (! started)
+        --lifetime->runningJobCount;
+
+    return started;
+}
+
+void ProcessorLifetime::postIfAlive (const std::shared_ptr<ProcessorLifetime>& lifetime, std::function<void()> function)
+{
+    if (lifetime == nullptr || ! lifetime->isAlive())
+        return;
+
+    (new AliveGuardedCall (lifetime, std::move (function)))->post();
+}
+
+bool ProcessorLifetime::waitForJobs (int timeoutMs) const
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    while (runningJobCount.load() > 0)
+    {
+        // Wrap-safe: the counter is 32 bits and rolls over after 49.7 days.
+        if ((juce::int32) (juce::Time::getMillisecondCounter() - deadline) >= 0)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/CueSettings.h"
+#include "engine/WorkflowState.h"
+
+/** What the views poll: the workflow state with its message, the settings and the figures of the
+    stored timeline and rendered cue track. Copied out under the processor's status lock. */
+struct ProcessorStatus
+{
+    WorkflowState state = WorkflowState::Idle;
+    CueSettings settings;
+    bool hasTimeline = false;
+    juce::String timelineSummary;
+    juce::String stateMessage;
+    juce::int32 barEventCount = 0;
+    juce::int32 tempoChangeCount = 0;    ///< tempo changes after the first
+    juce::int32 timeSigChangeCount = 0;  ///< time-signature changes after the first
+    juce::int32 analysisStartBar = 1;
+    juce::int32 totalBars = 0;
+    juce::int32 cueCount = 0;
+    juce::int64 totalSamples = 0;
+    double sampleRate = 44100.0;
+    juce::String outputWavPath;          ///< full path of the rendered cue WAV; empty when none
+    bool hasCueAudio = false;
+    bool cueAudioLoading = false;
+    juce::int32 revision = 0;            ///< bumped when the rendered-cue fields change
+    bool previewMuted = false;
+};

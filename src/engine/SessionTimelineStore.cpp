@@ -1,0 +1,42 @@
+#include "engine/SessionTimelineStore.h"
+
+SessionTimelineStore::SessionTimelineStore()
+    : current (std::make_shared<const SessionTimeline>())
+{
+}
+
+SessionTimelineStore::Snapshot SessionTimelineStore::get() const
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+    return current;
+}
+
+void SessionTimelineStore::tryAcquire (Snapshot& fallback) const noexcept
+{
+    const juce::SpinLock::ScopedTryLockType sl (lock);
+
+    if (sl.isLocked() && fallback != current)
+        fallback = current; // the old copy is still held by `retired`, so this frees nothing
+}
+
+void SessionTimelineStore::set (SessionTimeline timeline)
+{
+    auto next = std::make_shared<const SessionTimeline> (std::move (timeline));
+    releaseRetired();
+
+    Snapshot previous;
+    {
+        const juce::SpinLock::ScopedLockType sl (lock);
+        previous = std::exchange (current, std::move (next));
+    }
+
+    retired.push_back (std::move (previous));
+}
+
+void SessionTimelineStore::releaseRetired()
+{
+    retired.erase (std::remove_if (retired.begin(),
+                                   retired.end(),
+                                   [] (const Snapshot& s) { return s.use_count() <= 1; }),
+                   retired.end());
+}

@@ -1,0 +1,24 @@
+#include "support/ModulePath.h"
+
+#include <dlfcn.h>
+
+namespace ModulePath
+{
+    juce::File currentModuleFile()
+    {
+        Dl_info info {};
+
+        if (dladdr (reinterpret_cast<const void*> (&currentModuleFile), &info) != 0 && info.dli_fname != nullptr)
+        {
+            const juce::String path { juce::CharPointer_UTF8 (info.dli_fname) };
+
+            if (juce::File::isAbsolutePath (path))
+            {
+                const juce::File file (path);
+                return file.isSymbolicLink() ? file.getLinkedTarget() : file;
+            }
+        }
+
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    }
+} // namespace ModulePath

@@ -1,0 +1,6 @@
+#include "support/UpdateChecker.h"
+
+void UpdateChecker::shutdown()
+{
+    shutDown = true;
+}

@@ -1,0 +1,38 @@
+// The test runner: one JUCE GUI environment for the whole process, on this (the message) thread,
+// and user folders that point into a temporary folder so no test can touch the real ones.
+
+#include "harness/TemporaryUserFolders.h"
+#include "harness/TolerantXErrors.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("cuewright-tests-", {}, false);
+    root.createDirectory();
+    TemporaryUserFolders::redirectProcessTo (root);
+    setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+
+    // The interface follows the system language unless a test chooses one: make that English.
+    unsetenv ("LC_ALL");
+    unsetenv ("LC_MESSAGES");
+    setenv ("LANG", "en_US.UTF-8", 1);
+
+    installTolerantXErrorHandlers();
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    root.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,24 @@
+#include "harness/MessagePump.h"
+
+namespace MessagePump
+{
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if ((juce::int32) (juce::Time::getMillisecondCounter() - end) >= 0)
+                return condition();
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        return true;
+    }
+
+    void runFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+} // namespace MessagePump

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (under a virtual display, which the
+# interface tests need).
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir="${CUEWRIGHT_BUILD_DIR:-$source_dir/build}"
+
+"$source_dir/tools/install-dependencies.sh"
+"$source_dir/tools/build.sh" -DCUEWRIGHT_BUILD_TESTS=ON -DCUEWRIGHT_BUILD_BENCHMARKS=ON
+
+cd "$build_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)"
