@@ -73,14 +73,19 @@ namespace
         if (previewBar < context.firstBar || previewBar > context.lastBar)
             return;
 
-        if (std::abs (newBpm - oldBpm) <= tempoStepTolerance)
+        // A step whose word would be empty is no preview either: 120 to 120.01 differs by a hair
+        // more than 0.01 in binary floating point, yet is neither "fast" nor "slow".
+        const auto speedsUp = newBpm > oldBpm + tempoStepTolerance;
+        const auto slowsDown = newBpm < oldBpm - tempoStepTolerance;
+
+        if (std::abs (newBpm - oldBpm) <= tempoStepTolerance || ! (speedsUp || slowsDown))
             return;
 
         const TempoPreview candidate { oldBpm, newBpm };
 
         // A speed-up into the next bar is not announced on a bar that itself drops sharply later
         // on: "fast" would be heard while the music slows down.
-        if (newBpm > oldBpm + tempoStepTolerance && static_cast<juce::int64> (changeBar) == static_cast<juce::int64> (previewBar) + 1)
+        if (speedsUp && static_cast<juce::int64> (changeBar) == static_cast<juce::int64> (previewBar) + 1)
         {
             const auto lowest = context.lowestLateTempo.find (previewBar);
 
