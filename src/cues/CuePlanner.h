@@ -22,6 +22,59 @@
 */
 
 //==============================================================================
+/** The cues of a timeline: a bar-number cue for every announced bar (from the first cue bar to the
+    custom end bar; with a custom start bar, counting restarts at 1 there and earlier bars get no
+    number), a time-signature preview on the bar before each change of signature, and a tempo
+    preview ("fast"/"slow") on the bar before each tempo change worth announcing. Switched-off
+    announcements stay in the list as muted cues (enabled false). Sorted by cueOrderLess; empty
+    for an invalid timeline. */
+CueList buildCueList (const Timeline& timeline,
+                      BarReadingMode mode,
+                      const BarAnnouncementOptions& barOptions,
+                      const PreviewCueOptions& previewOptions,
+                      AnnouncementLanguage language);
+
+/** The rows of the cue text preview, ascending by bar: the first 128 bars from the timeline's
+    analysis start bar (for a valid timeline) and every bar that has cue text. A bar's text joins
+    its cues' words with " · " in list order, a muted cue's words followed by "（静音）". */
+std::vector<CueTextPreviewRow> buildCueTextPreview (const CueList& cues, const Timeline& timeline);
+
+/** The tempo and signature of a bar, as "120 · 4/4" or "97.5 · 6/8"; empty for an invalid
+    timeline or a bar below 1. */
+juce::String barSummaryText (const Timeline& timeline, juce::int32 bar);
+
+//==============================================================================
+// The planner's tempo-change rules, public for tests and diagnostics.
+
+/** A tempo preview planned on a bar: the tempo before the change and the one announced. */
+struct TempoPreview
+{
+    double oldBpm = 0.0;
+    double newBpm = 0.0;
+};
+
+/** A tempo change inside a bar worth previewing: the tempo before it, the announced tempo, and
+    the size of the step. */
+struct MidBarTempoChange
+{
+    juce::int32 bar = 1;
+    double oldBpm = 0.0;
+    double newBpm = 0.0;
+    double delta = 0.0;
+};
+
+/** The bars from `fromBar` on whose start brings a tempo change worth announcing, thinned inside
+    ramps (inside a run of changes only steps of 8 BPM or more count; two steps below 0.5 BPM end
+    the run), plus the bars holding a step of 8 BPM or more after their first beat. Empty for an
+    invalid timeline or one without tempo changes. */
+std::set<juce::int32> collectBarTempoChanges (const Timeline& timeline, juce::int32 fromBar);
+
+/** The tempo changes after the first beat of bars `fromBar` to `toBar` whose announced tempo
+    differs by 8 BPM or more from the tempo before them; per bar the largest step (the first one
+    listed unless a later one is more than 0.01 BPM larger). */
+std::map<juce::int32, MidBarTempoChange> collectMidBarTempoChanges (const Timeline& timeline, juce::int32 fromBar, juce::int32 toBar);
+
+//==============================================================================
 /** One voice clip the planner may ask for: its speech atom key and the words it speaks. */
 struct SpeechAtom
 {
