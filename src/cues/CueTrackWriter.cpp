@@ -39,7 +39,8 @@ bool CueTrackWriter::open (juce::String& error)
     auto out = temporary->getFile().createOutputStream (streamBufferBytes);
 
     // createOutputStream appends to an existing file: start from an empty one whatever happens.
-    if (out == nullptr || ! out->setPosition (0) || out->truncate().failed())
+    // (truncate also syncs the file to disk, so it is only asked for when there is something to cut.)
+    if (out == nullptr || (out->getPosition() != 0 && (! out->setPosition (0) || out->truncate().failed())))
     {
         error = textCannotCreateOutputFile();
         return false;
@@ -204,10 +205,9 @@ bool CueTrackWriter::commit (juce::String& error)
 
     if (ok)
     {
-        // Complete the header now, while write errors can still be seen on the stream.
-        ok = writer->flush();
-        stream->flush();
-        ok = ok && stream->getStatus().wasOk();
+        // Complete the header now, while write errors can still be seen on the stream: the writer's
+        // flush seeks to the header and back, which pushes every buffered byte to the file.
+        ok = writer->flush() && stream->getStatus().wasOk();
         expectedFileSize = stream->getPosition();
     }
 
