@@ -1,5 +1,6 @@
 #include "engine/TimelineRecorder.h"
 
+#include "harness/AllocationCounter.h"
 #include "harness/SimulatedHost.h"
 #include "support/DebugLog.h"
 
@@ -487,9 +488,19 @@ TEST (TimelineRecorder, capture_appends_without_reallocating_and_keeps_every_bar
 
     // One feed per bar, each with a new tempo: the steady state of a long pass.
     const auto bars = (juce::int64) TimelineRecorder::boundaryCapacity;
+    std::vector<Position> positions;
 
     for (juce::int64 bar = 0; bar < bars; ++bar)
-        recorder.feedPosition (hostPosition (bar * 88200, (double) bar * 4.0, 100.0 + (double) (bar % 2)), 44100.0, true);
+        positions.push_back (hostPosition (bar * 88200, (double) bar * 4.0, 100.0 + (double) (bar % 2)));
+
+    {
+        const ScopedAllocationCounter allocations;
+
+        for (const auto& position : positions)
+            recorder.feedPosition (position, 44100.0, true);
+
+        EXPECT_EQ (allocations.count(), 0u);
+    }
 
     EXPECT_EQ (recorder.boundaries.data(), reservedBoundaries);
     EXPECT_EQ (recorder.tempoEvents.data(), reservedTempo);
@@ -501,14 +512,21 @@ TEST (TimelineRecorder, capture_appends_without_reallocating_and_keeps_every_bar
     EXPECT_EQ (recorder.eventCount(), bars + 10);
 }
 
-TEST (TimelineRecorder, the_pass_lines_are_written_off_the_audio_thread)
+TEST (TimelineRecorder, a_whole_pass_neither_allocates_nor_logs_and_its_lines_are_written_later)
 {
     const auto transport = SimulatedTransport::steady (44100.0, 120.0);
     auto recorder = makeRecorder();
     const auto before = DebugLog::instance().getText();
 
-    PassFeeder { transport, recorder }.play (TransportPath::straight (0, transport.sampleOfBar (5)));
+    const auto path = TransportPath::straight (0, transport.sampleOfBar (5));
 
+    {
+        const ScopedAllocationCounter allocations; // the whole pass, from its start to its end
+        PassFeeder { transport, recorder }.play (path);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    EXPECT_TRUE (recorder.passEnded);
     EXPECT_EQ (DebugLog::instance().getText(), before);
     ASSERT_TRUE (recorder.hasPendingLog());
 
