@@ -8,6 +8,8 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # the end-to-end test in a real host (tests/e2e): Ardour 7, headless, and its driver
+    ardour python3
 )
 
 missing=()
