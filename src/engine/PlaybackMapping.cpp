@@ -1,5 +1,7 @@
 #include "engine/PlaybackMapping.h"
 
+#include <limits>
+
 namespace
 {
     juce::int64 sharedTimelineSample (juce::int64 hostSample, const Timeline& timeline) noexcept
@@ -16,7 +18,14 @@ namespace
                 break;
         }
 
-        return hostSample < timeline.analysisStartSample ? hostSample + timeline.analysisStartSample : hostSample;
+        if (hostSample >= timeline.analysisStartSample)
+            return hostSample;
+
+        // A damaged stored timeline may hold a start near the int64 limit: saturate rather than
+        // overflow (the result then lies past the timeline's end and plays nothing).
+        return hostSample > std::numeric_limits<juce::int64>::max() - timeline.analysisStartSample
+                   ? std::numeric_limits<juce::int64>::max()
+                   : hostSample + timeline.analysisStartSample;
     }
 
     /** The last bar whose start the sample has reached; none when it lies before the first entry. */
@@ -45,8 +54,9 @@ namespace
             counter.lastPpq = *ppq;
         }
 
+        // The host's own count as it gives it, the same reading the resolvers use while playing.
         if (const auto bars = position.getBarCount())
-            return hostBarOneBased (*bars);
+            return (juce::int32) *bars;
 
         if (const auto reading = counter.update (position))
             return reading->bar;
@@ -126,10 +136,21 @@ bool isAtBarOneDownbeat (const HostPosition& position) noexcept
 bool isPlaybackMismatchAtBarOne (const HostPosition& position, juce::int64 timelineSample,
                                  const Timeline& timeline, double sampleRate) noexcept
 {
-    if (sampleRate <= 0.0 || ! isAtBarOneDownbeat (position))
+    if (! (sampleRate > 0.0) || ! isAtBarOneDownbeat (position))
         return false;
 
-    return timelineSample > timeline.sampleForBarBeat (1, 1.0) + (juce::int64) sampleRate;
+    // One second of samples, the rate truncated. Neither the conversion nor the sum may overflow,
+    // whatever rate the host gives or a damaged stored timeline holds: nothing lies further past
+    // bar 1 than the sample range reaches.
+    constexpr auto maxSample = std::numeric_limits<juce::int64>::max();
+
+    if (sampleRate >= 9.2e18)
+        return false;
+
+    const auto oneSecond = (juce::int64) sampleRate;
+    const auto barOne = timeline.sampleForBarBeat (1, 1.0);
+
+    return barOne <= maxSample - oneSecond && timelineSample > barOne + oneSecond;
 }
 
 bool isCuePlaybackAllowed (HostKind kind, const HostPosition& position, juce::int64 hostSample,
