@@ -81,6 +81,15 @@ juce::int64 timelineSampleCubase (juce::int64 hostSample, const Timeline& timeli
     return sharedTimelineSample (hostSample, timeline);
 }
 
+HostPosition withBarCountFromOne (HostPosition position, bool countsFromZero) noexcept
+{
+    if (countsFromZero)
+        if (const auto bars = position.getBarCount(); bars.hasValue() && *bars < std::numeric_limits<juce::int64>::max())
+            position.setBarCount (*bars + 1);
+
+    return position;
+}
+
 juce::int32 hostBarOneBased (juce::int64 barCount) noexcept
 {
     return (juce::int32) (barCount >= 1 ? barCount : barCount + 1);

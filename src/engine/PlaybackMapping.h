@@ -20,6 +20,11 @@ using HostPosition = juce::AudioPlayHead::PositionInfo;
 juce::int64 timelineSampleLogic (juce::int64 hostSample, const Timeline& timeline) noexcept;
 juce::int64 timelineSampleCubase (juce::int64 hostSample, const Timeline& timeline) noexcept;
 
+/** The position with its bar count counted from 1, as the rules here read it (Pro Tools counts the
+    first bar as 1). JUCE's LV2 wrapper passes LV2's time:bar through, which counts the first bar
+    as 0: give `countsFromZero` true for such a host. */
+HostPosition withBarCountFromOne (HostPosition position, bool countsFromZero) noexcept;
+
 /** The host's 0- or 1-based bar count as a 1-based bar. */
 juce::int32 hostBarOneBased (juce::int64 barCount) noexcept;
 

@@ -648,3 +648,21 @@ TEST (PlaybackMapping, nothing_here_allocates_on_a_prepared_timeline)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_NE (sum, 0);
 }
+
+TEST (PlaybackMapping, AnLv2BarCountFromZeroIsReadAsTheFirstBar)
+{
+    HostPosition lv2;
+    lv2.setIsPlaying (true);
+    lv2.setTimeInSamples (1000);
+    lv2.setBarCount (0); // the first bar, as LV2 counts
+
+    const auto oneBased = withBarCountFromOne (lv2, true);
+    EXPECT_EQ (*oneBased.getBarCount(), 1);
+    EXPECT_TRUE (isCuePlaybackAllowed (HostKind::generic, oneBased, 1000, nullptr, 48000.0));
+    EXPECT_FALSE (isCuePlaybackAllowed (HostKind::generic, lv2, 1000, nullptr, 48000.0));
+
+    // Hosts that count from 1, and positions without a count, pass unchanged.
+    EXPECT_EQ (*withBarCountFromOne (lv2, false).getBarCount(), 0);
+    HostPosition noCount;
+    EXPECT_FALSE (withBarCountFromOne (noCount, true).getBarCount().hasValue());
+}
