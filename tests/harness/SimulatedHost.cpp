@@ -1,5 +1,7 @@
 #include "harness/SimulatedHost.h"
 
+#include "harness/AllocationCounter.h"
+
 #include <cmath>
 
 //==============================================================================
@@ -227,7 +229,11 @@ void SimulatedHost::play (juce::int64 numBlocks, PositionScript script, BlockSin
                                                : juce::Optional<juce::AudioPlayHead::PositionInfo>());
             buffer.clear();
             midi.clear();
-            processor.processBlock (buffer, midi);
+            {
+                const ScopedAllocationCounter counter;
+                processor.processBlock (buffer, midi);
+                processBlockAllocations += counter.count();
+            }
 
             if (sink)
                 sink (i, buffer);

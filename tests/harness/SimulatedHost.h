@@ -120,6 +120,9 @@ public:
                         bool playing = true, unsigned fields = HostFields::all, BlockSink sink = {});
 
     int getBlockSize() const noexcept { return blockSize; }
+
+    /** Heap allocations made inside processBlock so far (on the host's audio thread). */
+    std::size_t getProcessBlockAllocations() const noexcept { return processBlockAllocations.load(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
@@ -127,4 +130,5 @@ private:
     double sampleRate;
     int blockSize, outputChannels;
     SimulatedPlayHead playHead;
+    std::atomic<std::size_t> processBlockAllocations { 0 };
 };
