@@ -212,6 +212,21 @@ namespace
     //==============================================================================
     // Marker texts
 
+    /** The text of a marker event, or an empty text when its bytes are not valid UTF-8. JUCE's
+        strings step over invalid sequences by their lead byte alone, past the terminating null and
+        out of the string's memory (getTextFromTextMetaEvent hands such bytes over unchecked), so
+        they must never hold a file's raw text. A marker that is not valid UTF-8 names no bar. */
+    juce::String markerText (const juce::MidiMessage& message)
+    {
+        const auto* data = reinterpret_cast<const char*> (message.getMetaEventData());
+        const auto length = message.getMetaEventLength();
+
+        if (length <= 0 || ! juce::CharPointer_UTF8::isValidString (data, length))
+            return {};
+
+        return juce::String::fromUTF8 (data, length);
+    }
+
     /** The value of a run of digits, as atoi reads it, held at INT_MAX instead of overflowing. */
     int leadingInteger (juce::String::CharPointerType text)
     {
@@ -402,7 +417,7 @@ juce::int64 findBarOneAnchorTick (const std::vector<MidiTickEvent>& sortedEvents
         if (type == markerType)
         {
             // The list is sorted, so the first such marker is the earliest.
-            if (const auto barBeat = parseMarkerBarBeat (event.message.getTextFromTextMetaEvent()); barBeat && barBeat->bar == 1 && barBeat->beat == 1)
+            if (const auto barBeat = parseMarkerBarBeat (markerText (event.message)); barBeat && barBeat->bar == 1 && barBeat->beat == 1)
                 return event.tick;
         }
         else if (type == timeSignatureType)

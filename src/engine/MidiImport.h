@@ -73,7 +73,8 @@ MidiImportResult importMidiTimeline (const juce::String& path, double sampleRate
     ticks. */
 std::vector<MidiTickEvent> collectMidiEvents (const juce::MidiFile& file);
 
-/** The tick where bar 1 starts: the earliest marker (meta event 6) that reads bar 1 beat 1;
+/** The tick where bar 1 starts: the earliest marker (meta event 6) that reads bar 1 beat 1 (a
+    marker text that is not valid UTF-8 reads as nothing);
     otherwise, when no time-signature event lies at tick 0 but one lies later, the earliest of those;
     otherwise 0. `sortedEvents` ascending by tick. */
 juce::int64 findBarOneAnchorTick (const std::vector<MidiTickEvent>& sortedEvents);

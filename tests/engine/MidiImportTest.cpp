@@ -494,6 +494,7 @@ TEST (MidiImport, MalformedEventsGiveATimelineOrAnErrorNeverACrash)
         { "running status with nothing to run on", makeStandardMidiFile (1, ppq480, { SmfTrack().raw ({ 0x00, 0x3c, 0x40 }) }) },
         { "a delta time of five bytes", makeStandardMidiFile (1, ppq480, { SmfTrack().noteOn (0, 60).raw ({ 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 0 }) }) },
         { "a marker with invalid UTF-8", makeStandardMidiFile (1, ppq480, { SmfTrack().meta (0, 0x06, { 0xf0, 0x9f, 0x31 }).meta (10, 0x06, { 0xc3 }) }) },
+        { "a marker whose lead byte claims more bytes than follow", makeStandardMidiFile (1, ppq480, { SmfTrack().tempo (0, 8).meta (3840, 0x06, { 0xf9, '.', 'Q' }).noteOn (3900, 60) }) },
         { "40000 tracks declared, none there", { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0x9c, 0x40, 0x01, 0xe0 } },
         { "a header claiming 4 GiB", { 'M', 'T', 'h', 'd', 0xff, 0xff, 0xff, 0xff, 0, 1, 0, 1, 0x01, 0xe0 } },
     };
@@ -557,6 +558,10 @@ TEST (MidiMarkers, AnchorPrefersMarkerThenLaterSignatureThenZero)
     EXPECT_EQ (anchorOf (SmfTrack().marker (100, "2.1").timeSignature (960, 3, 2)), 960);
     EXPECT_EQ (anchorOf (SmfTrack().timeSignature (0, 3, 2).timeSignature (960, 4, 2)), 0);
     EXPECT_EQ (anchorOf (SmfTrack().noteOn (0, 60).noteOff (960, 60)), 0);
+
+    // 0xc9 alone is no UTF-8; a lenient decoder would make it a tab and read "1 1".
+    EXPECT_EQ (anchorOf (SmfTrack().marker (0, "x").meta (480, 0x06, { 0xc9, '1', 0xc9, '1' })), 0);
+    EXPECT_EQ (anchorOf (SmfTrack().meta (480, 0x06, { '1', '.', '1', 0, 0xff })), 480);
 }
 
 TEST (MidiMarkers, EventsOnOneTickKeepTrackOrderAcrossManyTracks)
