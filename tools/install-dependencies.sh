@@ -8,6 +8,7 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    espeak-ng festival festvox-kallpc16k festvox-us-slt-hts sox
 )
 
 missing=()
