@@ -21,6 +21,8 @@ void SessionTimelineStore::tryAcquire (Snapshot& fallback) const noexcept
 
 void SessionTimelineStore::set (SessionTimeline timeline)
 {
+    // The audio thread maps positions through the snapshot: prepared queries never allocate.
+    timeline.prepareQueries();
     auto next = std::make_shared<const SessionTimeline> (std::move (timeline));
     releaseRetired();
 

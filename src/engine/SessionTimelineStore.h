@@ -27,7 +27,8 @@ public:
         Audio thread: does not allocate and does not wait. */
     void tryAcquire (Snapshot& fallback) const noexcept;
 
-    /** Publishes a new timeline. Message thread. */
+    /** Publishes a new timeline, with its queries prepared (Timeline::prepareQueries) so that the
+        audio thread's sampleForBarBeat never allocates. Message thread. */
     void set (SessionTimeline timeline);
 
     /** Drops replaced snapshots that nobody uses any more. Message thread. */

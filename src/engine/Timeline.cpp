@@ -1,5 +1,7 @@
 #include "engine/Timeline.h"
 
+#include "support/JsonValues.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,56 +19,9 @@ namespace
     // A tempo change inside a bar (beat in bar beyond this) only counts from the next bar on.
     constexpr double barStartBeatTolerance = 1.01;
 
-    //==============================================================================
-    // The JSON comes from the host's saved session, so any number may arrive. juce::var converts
-    // a double to an integer with a plain cast, which is undefined for values outside the target
-    // range (and for NaN); these read the same values for every number in range, clamp the rest
-    // and turn non-finite numbers into 0.
-
-    template <typename Integer>
-    Integer clampToInteger (double value) noexcept
-    {
-        if (! std::isfinite (value))
-            return 0;
-
-        constexpr auto lowest = std::numeric_limits<Integer>::min();
-        constexpr auto highest = std::numeric_limits<Integer>::max();
-
-        if (value <= static_cast<double> (lowest))
-            return lowest;
-
-        if (value >= static_cast<double> (highest))
-            return highest;
-
-        return static_cast<Integer> (value);
-    }
-
-    double readDouble (const juce::var& value)
-    {
-        const auto number = static_cast<double> (value);
-        return std::isfinite (number) ? number : 0.0;
-    }
-
-    juce::int64 readInt64 (const juce::var& value)
-    {
-        if (value.isDouble())
-            return clampToInteger<juce::int64> (static_cast<double> (value));
-
-        return static_cast<juce::int64> (value);
-    }
-
-    juce::int32 readInt32 (const juce::var& value)
-    {
-        if (value.isDouble())
-            return clampToInteger<juce::int32> (static_cast<double> (value));
-
-        if (value.isInt64())
-            return static_cast<juce::int32> (juce::jlimit<juce::int64> (std::numeric_limits<juce::int32>::min(),
-                                                                        std::numeric_limits<juce::int32>::max(),
-                                                                        static_cast<juce::int64> (value)));
-
-        return static_cast<juce::int32> (static_cast<int> (value));
-    }
+    using JsonValues::readDouble;
+    using JsonValues::readInt32;
+    using JsonValues::readInt64;
 
     //==============================================================================
     double tempoOfBar (const Timeline& timeline, juce::int64 bar)
@@ -318,7 +273,7 @@ juce::String SessionTimeline::summaryText() const
     juce::String text;
     text << utf8 ("录制完成") << "\n";
     text << utf8 ("工程 ") << firstBar << utf8 (" 至 ") << lastBar << utf8 (" 小节（") << (lastBar - firstBar + 1) << utf8 (" 小节）") << "\n";
-    text << clampToInteger<juce::int64> (sampleRate) << " Hz\n";
+    text << JsonValues::readInt64 (juce::var (sampleRate)) << " Hz\n"; // truncated, safe for any value
 
     if (! tempoChanges.empty())
     {

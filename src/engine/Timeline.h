@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
 #include <vector>
 
 /** A tempo change: from beat `beatInBar` (quarter notes counted from 1.0) of bar `bar` on, the tempo
@@ -30,6 +31,17 @@ struct BarSample
     juce::int64 sample = 0;
 };
 
+/** A stretch of bars with one tempo and one time signature (see Timeline::tempoSegments). */
+struct TempoSegment
+{
+    juce::int32 startBar = 1;  ///< first bar (1-based)
+    juce::int32 endBar = 1;    ///< last bar, inclusive
+    double bpm = 120.0;        ///< quarter notes per minute
+    juce::int32 num = 4;
+    juce::int32 den = 4;
+    double startSeconds = 0.0; ///< time of the first beat of startBar, in seconds from the start of bar 1
+};
+
 /** What the plug-in knows about a project's bar grid: where every bar starts (in samples at
     `sampleRate`), the tempo changes and the time-signature changes, each list ascending by bar.
     A plain value: copies copy the lists. */
@@ -49,6 +61,76 @@ struct Timeline
 
     /** The per-bar table (in Chinese whatever the interface language). */
     juce::String tableText() const;
+
+    //==============================================================================
+    // Queries shared by the cue planner, the cue renderer and cue playback. Bars are 1-based,
+    // beats count quarter-note-sized units of the bar's signature from 1.0, samples are at
+    // `sampleRate`. The lists are taken to be in ascending bar order.
+    //
+    // Thread rule: every query may run on any thread; only sampleForBarBeat is meant for the
+    // audio thread, and only on a timeline whose queries are prepared (see prepareQueries).
+
+    /** (bpm, announceBpm) in force at the first beat of `bar`: (120, 0) without tempo changes. */
+    std::pair<double, double> tempoAtBar (juce::int32 bar) const;
+
+    /** (num, den) in force on `bar`: 4/4 without signature changes or before the first one. */
+    std::pair<juce::int32, juce::int32> timeSignatureAtBar (juce::int32 bar) const;
+
+    /** The tempo (bpm) in force just before `change`, an element of tempoChanges: the last change
+        listed before it that lies earlier in time, else the first change's tempo; 120 without
+        tempo changes. For a value that is not an element of the list every change is looked at. */
+    double tempoBefore (const TempoChange& change) const;
+
+    /** The first bar the cue planner announces (1-based, at least 1). */
+    juce::int32 firstCueBar() const;
+
+    /** The bars cut into stretches of one tempo and one signature, from bar 1 to totalBars. */
+    std::vector<TempoSegment> tempoSegments() const;
+
+    /** The sample position of beat `beat` (1.0 = the first beat) of `bar`. A recorded bar start is
+        used when the bar has one (beats then held inside the bar); otherwise the position follows
+        from the tempo segments, where a beat past the bar's end lies in the following bars.
+        Does not allocate once the queries are prepared; unprepared, it builds the tempo segments
+        on each call, so the audio thread must only see prepared timelines. */
+    juce::int64 sampleForBarBeat (juce::int32 bar, double beat) const;
+
+    /** The sample at which the cue window of `bar` ends: the next bar's start (totalSamples for the
+        last bar), or earlier at a tempo change of 8 BPM or more inside the bar; at least the bar's
+        start + 1. 0 for an invalid timeline or a bar below 1. */
+    juce::int64 cueWindowEnd (juce::int32 bar) const;
+
+    /** Precomputes the tempo segments and a bar-start index, so that the queries above answer
+        without walking the lists and sampleForBarBeat never allocates. The results are the same
+        as without preparation. Call it again after changing the lists or totalBars: preparation
+        describes the timeline as it was (a change in a list's length or in totalBars is noticed
+        and turns the preparation off). Not on the audio thread. */
+    void prepareQueries();
+
+    /** True when prepareQueries ran and still matches the lists' lengths and totalBars. */
+    bool hasPreparedQueries() const noexcept;
+
+    /** Cached answers built by prepareQueries; not part of the timeline's value (never saved). */
+    struct PreparedQueries
+    {
+        struct BarStart
+        {
+            juce::int32 bar = 1;
+            juce::int64 firstSample = 0; ///< sample of the bar's first entry in barSampleMap
+            juce::int64 nextSample = 0;  ///< smallest sample of the later bars' entries; int64 max when none
+        };
+
+        bool ready = false;
+        bool tempoChangesOrdered = false;
+        bool timeSigChangesOrdered = false;
+        size_t tempoChangeCount = 0;
+        size_t timeSigChangeCount = 0;
+        size_t barSampleCount = 0;
+        juce::int32 totalBars = 0;
+        std::vector<TempoSegment> segments;
+        std::vector<BarStart> barStarts; ///< one per distinct bar of barSampleMap, ascending
+    };
+
+    PreparedQueries preparedQueries;
 };
 
 /** The timeline the processor keeps for the session, with when and from how many bar events it

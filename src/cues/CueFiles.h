@@ -1,0 +1,93 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  Where rendered cue tracks live and how they are named.
+
+    Layout under the user's documents folder, n being the session's cue number (1-based):
+        Documents/Cuewright                                         the cue base folder
+        Documents/Cuewright/Cuewrigth_Cue_<n>/Cuewrigth_cue_<n>.wav  the session's cue track
+    Drag-out copies go to <temporary folder>/Cuewright/drag_...
+
+    The numbered names are spelled "Cuewrigth" (not "Cuewright") and must stay so: existing
+    sessions and their files rely on them. Every cue file or folder name in the program is built
+    here.
+
+    All functions are free, keep no state and may be called from any thread; they touch the file
+    system, so keep them off the audio thread. Nothing here reports an error: a file that cannot be
+    deleted stays, a folder that cannot be listed adds no numbers.
+*/
+
+/** Documents/"Cuewright". A default juce::File when the system names no documents folder: callers
+    must treat that as "nowhere to write", never as a relative path. */
+juce::File cueBaseFolder();
+
+/** cueBaseFolder()/"Cuewrigth_Cue_<n>"; a default juce::File when there is no base folder. */
+juce::File cueFolderForNumber (juce::int32 n);
+
+/** cueFolderForNumber (n)/"Cuewrigth_cue_<n>.wav"; a default juce::File when there is no base
+    folder. Used by the generation run, the state restore and deleteSessionCueFiles. */
+juce::File cueFileForNumber (juce::int32 n);
+
+/** The number after the last "_" of a name: 0 when there is no "_", nothing after it, anything but
+    the digits 0-9 after it, or a value beyond the 32-bit range. "take_12" gives 12. */
+juce::int32 parseTrailingNumber (const juce::String& name);
+
+/** Adds the cue numbers used directly inside `folder` (not its sub-folders): folders named
+    "Cuewrigth_Cue_<n>" and files named "Cuewrigth_cue_<n>" with the extension ".wav" in any letter
+    case; n must be above 0. The prefixes must match in letter case. */
+void collectCueNumbers (const juce::File& folder, juce::SortedSet<int>& numbers);
+
+/** The smallest cue number from 1 up not used in the base folder (which is created when missing).
+    0 when the system names no documents folder. */
+juce::int32 nextFreeCueNumber();
+
+/** n for a file named "Cuewrigth_cue_<n>" with the extension "wav" in any letter case, else 0.
+    Only the name counts, not where the file lies. */
+juce::int32 cueNumberOfFile (const juce::File& file);
+
+/** True for a cue track this system wrote: a file named "Cuewrigth_cue_<n>.wav" (n > 0) lying
+    directly in the folder "Cuewrigth_Cue_<n>" of the same n, directly in the cue base folder, with
+    neither the file nor its numbered folder a symbolic link. A file that does not exist yet can
+    qualify. Test a path from outside (a restored session, a stored setting) with this before
+    deleting or overwriting it. */
+bool isOwnCueFile (const juce::File& file);
+
+/** True for a cue track of the older naming scheme, which may be removed: a ".wav" file (any letter
+    case) lying directly in the cue base folder whose name without extension, lower-cased, is
+    "cuewright_cues" or "metrotally_cues", alone or followed by "_" and more. Numbered cue files
+    never qualify. */
+bool isLegacyCueFile (const juce::File& file);
+
+/** Deletes what a cleared session leaves behind: `currentOutput` when it is one of this system's
+    cue files (isOwnCueFile or isLegacyCueFile; any other path is left alone), the cue file of
+    number n, the numbered folder (deleteCueFolder) and "analysis.json" in the base folder. */
+void deleteSessionCueFiles (juce::int32 n, const juce::File& currentOutput);
+
+/** Deletes the cue files ("Cuewrigth_cue_<k>.wav") and leftovers of interrupted renders directly
+    inside cueFolderForNumber (n), then the folder itself when nothing else is left in it. Files and
+    folders with other names stay, and so does the folder that holds them. Nothing for n <= 0. */
+void deleteCueFolder (juce::int32 n);
+
+/** The name of a drag-out copy of `source`:
+    <temporary folder>/Cuewright/"drag_" + base [+ "_" + suffix] [+ "_t" + mtime] + extension,
+    where base is the source's name without extension ("export" when empty) and mtime its last
+    modification time in milliseconds since 1970 UTC (only when the source is an existing file).
+    Only names the file; see makeDragCopy. */
+juce::File makeDragTempFile (const juce::File& source, const juce::String& suffix);
+
+/** Deletes the drag-out copies of `source` in the drag folder that makeDragTempFile named for
+    other versions of it (any suffix, a time stamp other than the source's current one), except
+    `keep`. Copies of the current version and copies of other files stay. */
+void deleteStaleDragCopies (const juce::File& source, const juce::File& keep);
+
+/** Makes the copy that a drag-out hands to the host (which may move it away): names it with
+    makeDragTempFile, creates its folder, copies `source` over it and removes the stale copies of
+    earlier renders. Returns the copy; `source` itself when the copy cannot be made; a default
+    juce::File when `source` is not an existing file. Message thread or any job thread. */
+juce::File makeDragCopy (const juce::File& source, const juce::String& suffix);
+
+/** True for the hidden temporary file that renderCuesToWav writes beside a cue track before it
+    replaces the track ("." + the track's name without extension + "_temp" + hex digits + ".wav");
+    such a file is only left behind when the process died in the middle of a render. */
+bool isCueRenderLeftover (const juce::File& file);

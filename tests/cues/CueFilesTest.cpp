@@ -1,0 +1,291 @@
+#include "cues/CueFiles.h"
+
+#include "harness/TemporaryUserFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct CueFilesTest : ::testing::Test
+    {
+        TemporaryUserFolders folders;
+        juce::File base = folders.documents().getChildFile ("Cuewright");
+
+        juce::File makeFile (const juce::File& file, const juce::String& content = "x") const
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (content);
+            return file;
+        }
+
+        juce::File makeFolder (const juce::String& name) const
+        {
+            const auto folder = base.getChildFile (name);
+            folder.createDirectory();
+            return folder;
+        }
+
+        std::vector<int> numbersIn (const juce::File& folder) const
+        {
+            juce::SortedSet<int> numbers;
+            collectCueNumbers (folder, numbers);
+            return { numbers.begin(), numbers.end() };
+        }
+    };
+} // namespace
+
+TEST_F (CueFilesTest, NamesAreSpelledAsExistingSessionsExpectThem)
+{
+    EXPECT_EQ (cueBaseFolder(), base);
+    EXPECT_EQ (cueFolderForNumber (12), base.getChildFile ("Cuewrigth_Cue_12"));
+    EXPECT_EQ (cueFileForNumber (12), base.getChildFile ("Cuewrigth_Cue_12/Cuewrigth_cue_12.wav"));
+}
+
+TEST_F (CueFilesTest, AMissingBaseFolderGivesNumberOneAndIsCreated)
+{
+    ASSERT_FALSE (base.exists());
+    EXPECT_EQ (nextFreeCueNumber(), 1);
+    EXPECT_TRUE (base.isDirectory());
+    EXPECT_EQ (nextFreeCueNumber(), 1);
+}
+
+TEST_F (CueFilesTest, TheNextNumberIsTheSmallestNotTakenByAFolderOrAFile)
+{
+    makeFolder ("Cuewrigth_Cue_1");
+    makeFolder ("Cuewrigth_Cue_3");
+    makeFile (base.getChildFile ("Cuewrigth_cue_2.wav"));
+
+    EXPECT_EQ (numbersIn (base), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (nextFreeCueNumber(), 4);
+
+    cueFolderForNumber (2).createDirectory();
+    base.getChildFile ("Cuewrigth_cue_2.wav").deleteFile();
+    cueFolderForNumber (1).deleteRecursively();
+    EXPECT_EQ (nextFreeCueNumber(), 1);
+}
+
+TEST_F (CueFilesTest, OnlyExactlySpelledNumberedNamesDirectlyInTheFolderCount)
+{
+    for (const auto* name : { "Cuewrigth_Cue_x7", "Cuewrigth_Cue_", "Cuewrigth_Cue_0", "Cuewrigth_cue_8", "cuewrigth_Cue_9",
+                              "Cuewright_Cue_10", "Cuewrigth_Cue_1a", "Cuewrigth_Cue_-4", "Cuewrigth_Cue_99999999999" })
+        makeFolder (name);
+
+    makeFile (base.getChildFile ("Cuewrigth_cue_5.WAV"));               // counts: extension in any case
+    makeFile (base.getChildFile ("Cuewrigth_cue_6.mp3"));
+    makeFile (base.getChildFile ("Cuewrigth_Cue_11.wav"));              // a file with the folder's spelling
+    makeFile (base.getChildFile ("Cuewrigth_Cue_x7/Cuewrigth_cue_7.wav")); // inside a sub-folder
+
+    EXPECT_EQ (numbersIn (base), (std::vector<int> { 5 }));
+    EXPECT_TRUE (numbersIn (base.getChildFile ("missing")).empty());
+}
+
+TEST (ParseTrailingNumber, ReadsOnlyPlainDecimalDigitsAfterTheLastUnderscore)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "Cuewrigth_Cue_12", 12 }, { "a_b_7", 7 }, { "_3", 3 }, { "x_007", 7 },
+        { "Cuewrigth_Cue_1a", 0 }, { "Cuewrigth_Cue_", 0 }, { "NoUnderscore12", 0 }, { "", 0 },
+        { "a_-3", 0 }, { "a_+3", 0 }, { "a_ 3", 0 }, { "a_3 ", 0 }, { "a_\xd9\xa3", 0 },
+        { "a_2147483647", 2147483647 }, { "a_2147483648", 0 }, { "a_99999999999999999999", 0 },
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (parseTrailingNumber (juce::String::fromUTF8 (name)), expected) << name;
+}
+
+TEST_F (CueFilesTest, TheNumberOfACueFileComesFromItsNameAlone)
+{
+    EXPECT_EQ (cueNumberOfFile (cueFileForNumber (4)), 4);
+    EXPECT_EQ (cueNumberOfFile (folders.root().getChildFile ("Cuewrigth_cue_7.WAV")), 7);
+    EXPECT_EQ (cueNumberOfFile (folders.root().getChildFile ("Cuewrigth_cue_7.mp3")), 0);
+    EXPECT_EQ (cueNumberOfFile (folders.root().getChildFile ("cuewrigth_cue_7.wav")), 0);
+    EXPECT_EQ (cueNumberOfFile (folders.root().getChildFile ("Cuewrigth_cue_x.wav")), 0);
+}
+
+TEST_F (CueFilesTest, OlderSchemeFilesQualifyOnlyInTheBaseFolder)
+{
+    const std::pair<juce::File, bool> cases[] = {
+        { base.getChildFile ("cuewright_cues_3.WAV"), true },
+        { base.getChildFile ("CueWright_Cues.wav"), true },
+        { base.getChildFile ("metrotally_cues_session_2.wav"), true },
+        { base.getChildFile ("MetroTally_Cues.wav"), true },
+        { base.getChildFile ("cuewright_cuesx.wav"), false },
+        { base.getChildFile ("cuewright_cues_3.mp3"), false },
+        { base.getChildFile ("old/cuewright_cues_3.wav"), false },
+        { folders.documents().getChildFile ("cuewright_cues_3.wav"), false },
+        { cueFileForNumber (3), false },
+        { base.getChildFile ("Cuewrigth_cue_3.wav"), false },
+    };
+
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ (isLegacyCueFile (file), expected) << file.getFullPathName();
+}
+
+TEST_F (CueFilesTest, OnlyANumberedTrackInItsOwnNumberedFolderIsOwnCueFile)
+{
+    makeFolder ("Cuewrigth_Cue_9");
+    const auto plainFolder = base.getChildFile ("Cuewrigth_Cue_9");
+    const auto elsewhere = folders.root().getChildFile ("elsewhere");
+    elsewhere.createDirectory();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (base.getChildFile ("Cuewrigth_Cue_8"), true));
+
+    const std::pair<juce::File, bool> cases[] = {
+        { cueFileForNumber (3), true }, // need not exist yet
+        { makeFile (cueFileForNumber (4)), true },
+        { base.getChildFile ("Cuewrigth_Cue_3/Cuewrigth_cue_4.wav"), false },
+        { base.getChildFile ("Cuewrigth_cue_3.wav"), false },
+        { folders.documents().getChildFile ("Cuewrigth_Cue_3/Cuewrigth_cue_3.wav"), false },
+        { folders.root().getChildFile ("Music/Cuewrigth_Cue_3/Cuewrigth_cue_3.wav"), false },
+        { juce::File (base.getFullPathName() + "/Cuewrigth_Cue_3/../Cuewrigth_Cue_3/Cuewrigth_cue_3.wav"), true }, // normalised
+        { juce::File (base.getFullPathName() + "/Cuewrigth_Cue_3/../../Cuewrigth_Cue_3/Cuewrigth_cue_3.wav"), false },
+        { base.getChildFile ("Cuewrigth_Cue_3/Cuewrigth_cue_3.WAV"), false },
+        { base.getChildFile ("Cuewrigth_Cue_8/Cuewrigth_cue_8.wav"), false }, // folder is a link
+        { plainFolder.getChildFile ("song.wav"), false },
+        { juce::File(), false },
+    };
+
+    for (const auto& [file, expected] : cases)
+        EXPECT_EQ (isOwnCueFile (file), expected) << file.getFullPathName();
+}
+
+TEST_F (CueFilesTest, ClearingASessionDeletesItsTrackFolderAndAnalysisOnce)
+{
+    const auto track = makeFile (cueFileForNumber (2));
+    const auto leftover = makeFile (cueFolderForNumber (2).getChildFile (".Cuewrigth_cue_2_temp1a2b3c4d.wav"));
+    const auto analysis = makeFile (base.getChildFile ("analysis.json"));
+    const auto otherSession = makeFile (cueFileForNumber (3));
+
+    deleteSessionCueFiles (2, track);
+
+    EXPECT_FALSE (track.exists());
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_FALSE (cueFolderForNumber (2).exists());
+    EXPECT_FALSE (analysis.exists());
+    EXPECT_TRUE (otherSession.existsAsFile());
+    EXPECT_TRUE (base.isDirectory());
+}
+
+TEST_F (CueFilesTest, ClearingNeverDeletesAForeignCurrentOutput)
+{
+    // A restored host session may carry any path as its cue track.
+    const auto foreign = makeFile (folders.home().getChildFile ("Music/mix.wav"));
+    const auto misplaced = makeFile (folders.documents().getChildFile ("Cuewrigth_cue_5.wav"));
+    const auto numberedElsewhere = makeFile (folders.root().getChildFile ("x/Cuewrigth_Cue_5/Cuewrigth_cue_5.wav"));
+    const auto legacy = makeFile (base.getChildFile ("cuewright_cues_1.wav"));
+
+    for (const auto& current : { foreign, misplaced, numberedElsewhere, base })
+        deleteSessionCueFiles (0, current);
+
+    EXPECT_TRUE (foreign.existsAsFile());
+    EXPECT_TRUE (misplaced.existsAsFile());
+    EXPECT_TRUE (numberedElsewhere.existsAsFile());
+    EXPECT_TRUE (base.isDirectory());
+
+    deleteSessionCueFiles (0, legacy);
+    EXPECT_FALSE (legacy.exists());
+}
+
+TEST_F (CueFilesTest, ClearingWithAnotherCurrentOutputStillDeletesTheNumberedTrack)
+{
+    const auto legacy = makeFile (base.getChildFile ("cuewright_cues.wav"));
+    const auto track = makeFile (cueFileForNumber (6));
+
+    deleteSessionCueFiles (6, legacy);
+
+    EXPECT_FALSE (legacy.exists());
+    EXPECT_FALSE (track.exists());
+    EXPECT_FALSE (cueFolderForNumber (6).exists());
+}
+
+TEST_F (CueFilesTest, DeletingACueFolderKeepsWhatThisSystemDidNotWrite)
+{
+    const auto folder = cueFolderForNumber (4);
+    const auto track = makeFile (cueFileForNumber (4));
+    const auto userFile = makeFile (folder.getChildFile ("notes.txt"));
+    const auto nested = makeFile (folder.getChildFile ("sub/Cuewrigth_cue_4.wav"));
+
+    deleteCueFolder (4);
+
+    EXPECT_FALSE (track.exists());
+    EXPECT_TRUE (userFile.existsAsFile());
+    EXPECT_TRUE (nested.existsAsFile());
+    EXPECT_TRUE (folder.isDirectory());
+
+    userFile.deleteFile();
+    deleteCueFolder (4);
+    EXPECT_TRUE (folder.isDirectory()) << "a numbered folder that still holds a sub-folder stays";
+
+    nested.getParentDirectory().deleteRecursively();
+    deleteCueFolder (4);
+    EXPECT_FALSE (folder.exists());
+}
+
+TEST_F (CueFilesTest, DeletingACueFolderThatIsALinkTouchesNothing)
+{
+    const auto target = folders.root().getChildFile ("project");
+    const auto precious = makeFile (target.getChildFile ("Cuewrigth_cue_7.wav"));
+    base.createDirectory();
+    ASSERT_TRUE (target.createSymbolicLink (cueFolderForNumber (7), true));
+
+    deleteCueFolder (7);
+    deleteSessionCueFiles (7, cueFileForNumber (7));
+
+    EXPECT_TRUE (precious.existsAsFile());
+    EXPECT_TRUE (cueFolderForNumber (7).isSymbolicLink());
+}
+
+TEST_F (CueFilesTest, NonPositiveNumbersDeleteNoFolder)
+{
+    const auto zero = makeFile (cueFileForNumber (0));
+    deleteCueFolder (0);
+    deleteCueFolder (-1);
+    deleteSessionCueFiles (0, {});
+    EXPECT_TRUE (zero.existsAsFile());
+}
+
+TEST_F (CueFilesTest, ADragCopyIsNamedAfterTheTrackVoiceAndRenderTime)
+{
+    const auto track = makeFile (cueFileForNumber (3));
+    const auto time = juce::Time (2026, 11, 13, 9, 30, 15, 250);
+    ASSERT_TRUE (track.setLastModificationTime (time));
+
+    const auto expected = "drag_Cuewrigth_cue_3_female_t" + juce::String (track.getLastModificationTime().toMilliseconds()) + ".wav";
+    EXPECT_EQ (makeDragTempFile (track, "female"), folders.temporary().getChildFile ("Cuewright/" + expected));
+    EXPECT_EQ (makeDragTempFile ({}, {}), folders.temporary().getChildFile ("Cuewright/drag_export"));
+    EXPECT_EQ (makeDragTempFile (cueFileForNumber (8), "male").getFileName(), "drag_Cuewrigth_cue_8_male.wav");
+    EXPECT_EQ (makeDragTempFile (folders.root().getChildFile ("a.b/noext"), {}).getFileName(), "drag_noext");
+    EXPECT_EQ (makeDragTempFile (track, "../../x").getParentDirectory(), folders.temporary().getChildFile ("Cuewright"));
+}
+
+TEST_F (CueFilesTest, ANewDragCopyRemovesTheCopiesOfEarlierRendersOnly)
+{
+    const auto track = makeFile (cueFileForNumber (3), "first render");
+    track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 0, 0, 0));
+    const auto firstMale = makeDragCopy (track, "male");
+    const auto firstFemale = makeDragCopy (track, "female");
+    ASSERT_TRUE (firstMale.existsAsFile()) << "a copy of the same render in another voice stays";
+    ASSERT_TRUE (firstFemale.existsAsFile());
+    ASSERT_NE (firstMale, track);
+
+    const auto otherTrack = makeFile (cueFileForNumber (31), "other session");
+    const auto otherCopy = makeDragCopy (otherTrack, "male");
+    const auto unrelated = makeFile (firstMale.getSiblingFile ("drag_Cuewrigth_cue_3_notes.txt"));
+
+    track.replaceWithText ("second render");
+    track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 5, 0, 0));
+    const auto second = makeDragCopy (track, "male");
+
+    EXPECT_EQ (second.loadFileAsString(), "second render");
+    EXPECT_FALSE (firstMale.exists());
+    EXPECT_FALSE (firstFemale.exists());
+    EXPECT_TRUE (makeDragCopy (track, "female").existsAsFile());
+    EXPECT_TRUE (second.existsAsFile()) << "a copy of the current render in another voice stays";
+    EXPECT_TRUE (otherCopy.existsAsFile());
+    EXPECT_TRUE (unrelated.existsAsFile());
+    EXPECT_TRUE (track.existsAsFile());
+}
+
+TEST_F (CueFilesTest, NoDragCopyOfAMissingTrack)
+{
+    EXPECT_EQ (makeDragCopy (cueFileForNumber (2), "male"), juce::File());
+    EXPECT_EQ (makeDragCopy ({}, "male"), juce::File());
+}
