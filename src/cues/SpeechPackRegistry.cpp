@@ -219,7 +219,7 @@ bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::Memor
     }
     catch (const std::bad_alloc&)
     {
-        root = {};
+        root = juce::var();
     }
 
     if (! isJsonObject (root))

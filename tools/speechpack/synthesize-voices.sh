@@ -177,6 +177,7 @@ mkdir -p "$output/male" "$output/female" "$work/male" "$work/female"
 : > "$work/seconds.tsv"
 : > "$work/male-en.scm"
 : > "$work/female-en.scm"
+: > "$work/espeak-jobs"
 
 while IFS=$'\t' read -r language key text; do
     [ -z "$language" ] && continue
@@ -196,8 +197,8 @@ while IFS=$'\t' read -r language key text; do
             ;;
         zh)
             words=$(chinese_input "$text")
-            espeak-ng -v "$male_zh_voice" -s "$zh_speed" -w "$work/male/$file" -- "$words"
-            espeak-ng -v "$female_zh_voice" -s "$zh_speed" -w "$work/female/$file" -- "$words"
+            printf '%s\0%s\0%s\0' "$male_zh_voice" "$work/male/$file" "$words" >> "$work/espeak-jobs"
+            printf '%s\0%s\0%s\0' "$female_zh_voice" "$work/female/$file" "$words" >> "$work/espeak-jobs"
             ;;
         *)
             echo "$0: unknown language '$language' for $key" >&2
@@ -217,11 +218,21 @@ done < "$atoms"
     cat "$work/female-en.scm"
 } > "$work/english.scm"
 
-festival -b "$work/english.scm" > "$work/festival.log" 2>&1 || { cat "$work/festival.log" >&2; exit 1; }
+# The clips are independent of each other: synthesise and finish them on every core. Each clip's
+# bytes depend only on its own input, so the order in which they are made does not matter.
+jobs=$(nproc 2>/dev/null || echo 2)
+export zh_speed rate peak_db
+export -f finish_clip
+
+festival -b "$work/english.scm" > "$work/festival.log" 2>&1 &
+festival_job=$!
+
+xargs -0 -n 3 -P "$jobs" sh -c 'espeak-ng -v "$1" -s "$zh_speed" -w "$2" -- "$3"' espeak < "$work/espeak-jobs"
+wait "$festival_job" || { cat "$work/festival.log" >&2; exit 1; }
 
 while IFS=$'\t' read -r file seconds; do
     for voice in male female; do
         [ -f "$work/$voice/$file" ] || { echo "$0: the synthesiser wrote no $voice/$file" >&2; cat "$work/festival.log" >&2; exit 1; }
-        finish_clip "$work/$voice/$file" "$output/$voice/$file" "$seconds"
+        printf '%s\0%s\0%s\0' "$work/$voice/$file" "$output/$voice/$file" "$seconds"
     done
-done < "$work/seconds.tsv"
+done < "$work/seconds.tsv" | xargs -0 -n 3 -P "$jobs" bash -c 'finish_clip "$1" "$2" "$3"' finish
