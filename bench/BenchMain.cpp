@@ -8,9 +8,8 @@
 
 int main (int argc, char** argv)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("cuewright-bench-", {}, false);
-    root.createDirectory();
+    const auto root = TemporaryUserFolders::createUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                                "cuewright-bench-");
     TemporaryUserFolders::redirectProcessTo (root);
 
     int result = 0;

@@ -3,12 +3,13 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 void ensureFuzzerEnvironment()
 {
     static const bool ready = []
     {
-        const auto root = juce::File ("/tmp").getNonexistentChildFile ("cuewright-fuzz-", {}, false);
+        const auto root = juce::File ("/tmp").getChildFile (juce::String ("cuewright-fuzz-") + juce::String (juce::Random::getSystemRandom().nextInt64()).substring (1) + "-" + juce::String ((int) getpid()));
         const auto home = root.getChildFile ("home");
         home.getChildFile ("Documents").createDirectory();
         home.getChildFile (".config").createDirectory();

@@ -13,9 +13,8 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("cuewright-tests-", {}, false);
-    root.createDirectory();
+    const auto root = TemporaryUserFolders::createUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                                "cuewright-tests-");
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 

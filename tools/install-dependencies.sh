@@ -8,6 +8,10 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # the end-to-end test in a real host (tests/e2e): Ardour 7, headless, and its driver
+    ardour python3
+    # the default voices of speech.pak (tools/speechpack/synthesize-voices.sh)
+    espeak-ng festival festvox-kallpc16k festvox-us-slt-hts sox
 )
 
 missing=()

@@ -22,3 +22,24 @@ namespace ModulePath
         return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
     }
 } // namespace ModulePath
+
+namespace ModulePath
+{
+    juce::File resourcesFolderFor (const juce::File& moduleFile)
+    {
+        if (moduleFile == juce::File())
+            return {};
+
+        const auto moduleFolder = moduleFile.getParentDirectory();
+
+        if (moduleFolder.getFileName().endsWithIgnoreCase (".lv2"))
+            return moduleFolder.getChildFile ("Resources");
+
+        return moduleFolder.getParentDirectory().getChildFile ("Resources");
+    }
+
+    juce::File resourcesFolder()
+    {
+        return resourcesFolderFor (currentModuleFile());
+    }
+} // namespace ModulePath

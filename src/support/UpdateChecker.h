@@ -1,23 +1,115 @@
 #pragma once
 
+#include "support/ReleaseFeed.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 
-/** Asks the release feed whether a newer version exists. (The checks themselves come with the
-    update feature; until then the checker only knows whether it has been shut down.) */
+/** Asks the release feed whether a release newer than the running version exists, one check at a
+    time on a thread of its own, and remembers the version the user chose to skip
+    ("update-prefs.json").
+
+    A check job holds the checker's shared state, never the checker itself: when shutdown gave up
+    waiting and the checker (and its processor) are gone, a late job still finds valid state,
+    sees that the checker is closing and delivers nothing.
+
+    Threads: startCheck, shutdown, the skipped-version accessors and the delivery of results run on
+    the message thread (shutdown also on the thread destroying the processor). runCheck and
+    fetchRelease block on the network and belong on a background thread.
+*/
 class UpdateChecker
 {
 public:
-    UpdateChecker() = default;
+    using Callback = std::function<void (UpdateCheckResult)>;
 
-    /** Refuses new checks from now on and waits (bounded) for checks in flight. */
+    /** True while the owner of the callback is alive; asked on the job thread before posting and on
+        the message thread before calling back. Must hold its state by value or shared pointer. */
+    using AliveFlag = std::function<bool()>;
+
+    /** Starts a job; false when no thread could be started. */
+    using Launcher = std::function<bool (std::function<void()>)>;
+
+    static constexpr int defaultRequestTimeoutMs = 5000;
+    static constexpr int defaultShutdownWaitMs = 6000;
+
+    struct Options
+    {
+        /** Asked in this order after the "CUEWRIGHT_UPDATE_API" address. */
+        juce::StringArray builtInFeeds = defaultBuiltInFeeds();
+        int requestTimeoutMs = defaultRequestTimeoutMs;  ///< connection and stall time-out per address
+        int shutdownWaitMs = defaultShutdownWaitMs;      ///< how long shutdown waits for jobs
+        Launcher launcher; ///< empty: juce::Thread::launch
+
+        static juce::StringArray defaultBuiltInFeeds();
+    };
+
+    /** Loads the skipped version. */
+    UpdateChecker();
+    explicit UpdateChecker (Options options);
+
+    /** Closes the checker (no waiting): a job still running delivers nothing. */
+    ~UpdateChecker();
+
+    /** Starts a check unless the callback is empty, the checker is closing or a check is already
+        running (the callback is then dropped, never called). The callback gets the result on the
+        message thread, only while the alive flag holds and the checker is not closing.
+        Returns whether a check job was started. Message thread. */
+    bool startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag);
+
+    /** Refuses new checks and deliveries from now on (for good) and waits at most shutdownWaitMs
+        for jobs in flight (6000 ms unless the options say otherwise); returns either way. */
     void shutdown();
 
-    bool isShutDown() const noexcept { return shutDown.load(); }
+    bool isShutDown() const noexcept;
+
+    /** A check job is running. Any thread. */
+    bool isChecking() const noexcept;
+
+    /** Started check jobs that have not finished. Any thread. */
+    juce::int32 getInFlightChecks() const noexcept;
+
+    /** Asks the feed addresses in order and compares the first release with the running version;
+        logs under "update". Blocks for up to the request time-out per address. Any thread. */
+    UpdateCheckResult runCheck (const juce::String& currentVersion) const;
+
+    /** "CUEWRIGHT_UPDATE_API" when set and not empty (unchanged), then the built-in feeds. */
+    juce::StringArray feedAddresses() const;
+
+    /** The normalised version the user chose to skip; empty when none. Message thread. */
+    juce::String getSkippedVersion() const { return skippedVersion; }
+
+    /** Stores the normalised version and writes "update-prefs.json" (failure ignored). Message thread. */
+    void setSkippedVersion (const juce::String& version);
+
+    /** Reads "update-prefs.json"; a missing or unparsable file leaves the skipped version as it is. */
+    void loadUpdatePrefs();
 
 private:
-    std::atomic<bool> shutDown { false };
+    struct SharedState;
+
+    static void runCheckJob (std::shared_ptr<SharedState> state,
+                             const juce::String& currentVersion,
+                             AliveFlag aliveFlag,
+                             Callback callback);
+
+    std::shared_ptr<SharedState> state;
+    juce::String skippedVersion; // message thread
 
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };
+
+/** Asks one address for the latest release (GET, JSON headers, the given time-out, up to 5
+    redirects). Logs why nothing came back under "update"; an address that is neither https nor
+    loopback http is not asked. Blocking; any thread but the message thread. */
+std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs = UpdateChecker::defaultRequestTimeoutMs);
+
+/** Full path of "update-prefs.json" in the "Cuewright" application-data folder; a default File
+    when there is no application-data folder. */
+juce::File updatePrefsFile();
+
+/** Writes {"skippedVersion": "<version>"} on one line through a temporary file; failures ignored. */
+void saveUpdatePrefs (const juce::String& skippedVersion);

@@ -33,6 +33,12 @@ void* operator new[] (std::size_t size)
     return ::operator new (size);
 }
 
+// The matching releases, so that sanitizers see malloc paired with free.
+void operator delete (void* memory) noexcept { std::free (memory); }
+void operator delete[] (void* memory) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
+
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
     : start (allocationsOnThisThread)
 {

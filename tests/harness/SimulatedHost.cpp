@@ -1,5 +1,7 @@
 #include "harness/SimulatedHost.h"
 
+#include "harness/AllocationCounter.h"
+
 #include <cmath>
 
 //==============================================================================
@@ -148,6 +150,54 @@ juce::AudioPlayHead::PositionInfo SimulatedTransport::positionAt (juce::int64 sa
 }
 
 //==============================================================================
+TransportPath::TransportPath (std::vector<Span> pathSpans) : spans (std::move (pathSpans)) {}
+
+TransportPath TransportPath::straight (juce::int64 start, juce::int64 length)
+{
+    return TransportPath ({ { start, length } });
+}
+
+TransportPath TransportPath::cycle (const SimulatedTransport& transport, int fromBar, int cycleStartBar, int cycleEndBar,
+                                    int repeats, int untilBar)
+{
+    const auto from = transport.sampleOfBar (fromBar);
+    const auto cycleStart = transport.sampleOfBar (cycleStartBar);
+    const auto cycleEnd = transport.sampleOfBar (cycleEndBar);
+    const auto until = transport.sampleOfBar (untilBar);
+
+    std::vector<Span> spans { { from, cycleEnd - from } };
+
+    for (int i = 1; i < repeats; ++i)
+        spans.push_back ({ cycleStart, cycleEnd - cycleStart });
+
+    spans.push_back ({ cycleStart, until - cycleStart });
+    return TransportPath (std::move (spans));
+}
+
+juce::int64 TransportPath::playedLength() const noexcept
+{
+    juce::int64 total = 0;
+
+    for (const auto& span : spans)
+        total += span.length;
+
+    return total;
+}
+
+juce::int64 TransportPath::projectSampleAt (juce::int64 played) const noexcept
+{
+    for (const auto& span : spans)
+    {
+        if (played < span.length)
+            return span.start + played;
+
+        played -= span.length;
+    }
+
+    return spans.empty() ? played : spans.back().start + spans.back().length;
+}
+
+//==============================================================================
 SimulatedHost::SimulatedHost (juce::AudioProcessor& p, double rate, int block, int channels)
     : processor (p), sampleRate (rate), blockSize (block), outputChannels (channels)
 {
@@ -179,7 +229,11 @@ void SimulatedHost::play (juce::int64 numBlocks, PositionScript script, BlockSin
                                                : juce::Optional<juce::AudioPlayHead::PositionInfo>());
             buffer.clear();
             midi.clear();
-            processor.processBlock (buffer, midi);
+            {
+                const ScopedAllocationCounter counter;
+                processor.processBlock (buffer, midi);
+                processBlockAllocations += counter.count();
+            }
 
             if (sink)
                 sink (i, buffer);

@@ -56,6 +56,37 @@ private:
     std::vector<MeterChange> meters;
 };
 
+/** The order in which playback visits the project's sample axis: spans played one after another,
+    so a cycle or a relocation is a jump from the end of one span to the start of the next.
+    "Played" samples count the time the transport has run, as a wall clock would. */
+class TransportPath
+{
+public:
+    struct Span { juce::int64 start = 0; juce::int64 length = 0; };
+
+    explicit TransportPath (std::vector<Span> spans);
+
+    /** Plain playback of `length` samples from `start`. */
+    static TransportPath straight (juce::int64 start, juce::int64 length);
+
+    /** Plays from `fromBar` up to the start of `cycleEndBar`, jumps back to `cycleStartBar`
+        `repeats` times (each but the last played up to `cycleEndBar` again), and after the last
+        jump plays on through `cycleEndBar` up to the start of `untilBar`. Bars are 1-based. */
+    static TransportPath cycle (const SimulatedTransport& transport, int fromBar, int cycleStartBar, int cycleEndBar,
+                                int repeats, int untilBar);
+
+    juce::int64 playedLength() const noexcept;
+
+    /** The project sample reached after `played` samples of playback (the end of the last span
+        once the path is over). */
+    juce::int64 projectSampleAt (juce::int64 played) const noexcept;
+
+    const std::vector<Span>& getSpans() const noexcept { return spans; }
+
+private:
+    std::vector<Span> spans;
+};
+
 /** A play head whose answer the simulated host sets before each block. */
 class SimulatedPlayHead final : public juce::AudioPlayHead
 {
@@ -89,6 +120,9 @@ public:
                         bool playing = true, unsigned fields = HostFields::all, BlockSink sink = {});
 
     int getBlockSize() const noexcept { return blockSize; }
+
+    /** Heap allocations made inside processBlock so far (on the host's audio thread). */
+    std::size_t getProcessBlockAllocations() const noexcept { return processBlockAllocations.load(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
@@ -96,4 +130,5 @@ private:
     double sampleRate;
     int blockSize, outputChannels;
     SimulatedPlayHead playHead;
+    std::atomic<std::size_t> processBlockAllocations { 0 };
 };

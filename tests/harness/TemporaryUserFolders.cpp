@@ -10,11 +10,20 @@ namespace
     {
         const char* tmp = std::getenv ("TMPDIR");
         const juce::File base (tmp != nullptr && juce::File::isAbsolutePath (tmp) ? juce::String (tmp) : juce::String ("/tmp"));
-        auto root = base.getNonexistentChildFile ("cuewright-test-", {}, false);
-        root.createDirectory();
-        return root;
+        return TemporaryUserFolders::createUniqueFolder (base, "cuewright-test-");
     }
 } // namespace
+
+juce::File TemporaryUserFolders::createUniqueFolder (const juce::File& parent, const juce::String& prefix)
+{
+    parent.createDirectory();
+    auto pattern = (parent.getChildFile (prefix).getFullPathName() + "XXXXXX").toStdString();
+
+    if (mkdtemp (pattern.data()) == nullptr)
+        return {};
+
+    return juce::File (juce::String (pattern));
+}
 
 void TemporaryUserFolders::redirectProcessTo (const juce::File& root)
 {

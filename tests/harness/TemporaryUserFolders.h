@@ -24,6 +24,10 @@ public:
     /** Points the process at a fresh set of folders under `root` (used by the test main). */
     static void redirectProcessTo (const juce::File& root);
 
+    /** A new, empty folder named prefix + random letters inside `parent`, created atomically, so
+        test processes running side by side never share one. */
+    static juce::File createUniqueFolder (const juce::File& parent, const juce::String& prefix);
+
 private:
     juce::File rootFolder;
     std::map<std::string, std::pair<bool, std::string>> saved;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -77,7 +78,7 @@ int main (int argc, char** argv)
 
     // The plug-in reads and writes its preferences under the user's folders: keep them temporary.
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("cuewright-hosting-", {}, false);
+                          .getChildFile (juce::String ("cuewright-hosting-") + juce::String (juce::Random::getSystemRandom().nextInt64()).substring (1) + "-" + juce::String ((int) getpid()));
     const auto home = root.getChildFile ("home");
     home.getChildFile (".config").createDirectory();
     root.getChildFile ("tmp").createDirectory();

@@ -1,0 +1,328 @@
+#include "cues/SpeechPackRegistry.h"
+
+#include "support/EngineTexts.h"
+
+#include <mutex>
+#include <new>
+
+std::atomic<bool> SpeechPackRegistry::loadFinished { false };
+
+namespace
+{
+    juce::uint16 readUint16 (const juce::uint8* bytes) noexcept
+    {
+        return static_cast<juce::uint16> (bytes[0] | (bytes[1] << 8));
+    }
+
+    juce::uint32 readUint32 (const juce::uint8* bytes) noexcept
+    {
+        return static_cast<juce::uint32> (bytes[0])
+             | (static_cast<juce::uint32> (bytes[1]) << 8)
+             | (static_cast<juce::uint32> (bytes[2]) << 16)
+             | (static_cast<juce::uint32> (bytes[3]) << 24);
+    }
+
+    /** The unpacked gzip stream, or nothing when it is not gzip or would unpack to more than the
+        bound. Anything after a damaged part of the stream is lost; what came before is kept and
+        left for the JSON parser to judge. */
+    std::optional<juce::MemoryBlock> gunzipBounded (const juce::MemoryBlock& packed)
+    {
+        juce::MemoryInputStream source (packed, false);
+        juce::GZIPDecompressorInputStream unzipper (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
+
+        juce::MemoryBlock unpacked;
+        juce::MemoryBlock chunk (64 * 1024);
+
+        for (;;)
+        {
+            const auto got = unzipper.read (chunk.getData(), static_cast<int> (chunk.getSize()));
+
+            if (got <= 0)
+                break;
+
+            if (unpacked.getSize() + static_cast<size_t> (got) > SpeechPackFile::maxUnpackedEntryBytes)
+                return std::nullopt;
+
+            unpacked.append (chunk.getData(), static_cast<size_t> (got));
+        }
+
+        return unpacked;
+    }
+
+    /** How deeply the JSON text nests arrays and objects, counted the way the parser will meet them
+        (quoted text is skipped); stops counting once the limit is passed. */
+    int jsonNestingDepth (const char* text, size_t size, int limit) noexcept
+    {
+        int depth = 0, deepest = 0;
+        char quote = 0;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto c = text[i];
+
+            if (quote != 0)
+            {
+                if (c == '\\')
+                    ++i;
+                else if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '[' || c == '{')
+            {
+                deepest = juce::jmax (deepest, ++depth);
+
+                if (deepest > limit)
+                    break;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+
+        return deepest;
+    }
+
+    juce::var parseEntryJson (const juce::MemoryBlock& unpacked)
+    {
+        const auto* text = static_cast<const char*> (unpacked.getData());
+        const auto size = unpacked.getSize();
+
+        if (size == 0
+            || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (juce::jmin (size, size_t (std::numeric_limits<int>::max()))))
+            || jsonNestingDepth (text, size, SpeechPackFile::maxJsonNesting) > SpeechPackFile::maxJsonNesting)
+            return {};
+
+        return juce::JSON::parse (juce::String::fromUTF8 (text, static_cast<int> (size)));
+    }
+
+    bool isJsonObject (const juce::var& value)
+    {
+        // var::isObject () is also true for arrays.
+        return value.getDynamicObject() != nullptr;
+    }
+} // namespace
+
+//==============================================================================
+SpeechPackRegistry& SpeechPackRegistry::instance()
+{
+    static SpeechPackRegistry registry;
+    static std::once_flag loadOnce;
+
+    std::call_once (loadOnce, []
+                    {
+                        const auto file = speechPackFile();
+
+                        if (file.existsAsFile())
+                            registry.load (file);
+
+                        loadFinished = true;
+                    });
+
+    return registry;
+}
+
+bool SpeechPackRegistry::load (const juce::File& file)
+{
+    entries.clear();
+    lastError = {};
+
+    if (file == juce::File() || ! file.existsAsFile())
+    {
+        lastError = textSpeechPackNotFound (file.getFullPathName());
+        return false;
+    }
+
+    juce::MemoryBlock pack;
+
+    try
+    {
+        if (! file.loadFileAsData (pack))
+        {
+            lastError = textCannotReadSpeechPack();
+            return false;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        lastError = textCannotReadSpeechPack();
+        return false;
+    }
+
+    const auto* bytes = static_cast<const juce::uint8*> (pack.getData());
+    const auto size = pack.getSize();
+
+    if (size < SpeechPackFile::headerSize
+        || std::memcmp (bytes, SpeechPackFile::magic, 4) != 0
+        || readUint16 (bytes + 4) != SpeechPackFile::version)
+    {
+        lastError = textSpeechPackCorrupt();
+        return false;
+    }
+
+    const auto entryCount = readUint16 (bytes + 6);
+
+    if (entryCount == 0)
+        return false;
+
+    size_t offset = SpeechPackFile::headerSize;
+
+    for (juce::uint16 index = 0; index < entryCount; ++index)
+    {
+        // Every length is checked against what is left, so no sum can pass the end of the file.
+        if (size - offset < 2)
+        {
+            lastError = textSpeechPackCorrupt();
+            return false;
+        }
+
+        const size_t nameLength = readUint16 (bytes + offset);
+
+        if (size - offset - 2 < nameLength + 4)
+        {
+            lastError = textSpeechPackCorrupt();
+            return false;
+        }
+
+        const size_t dataSize = readUint32 (bytes + offset + 2 + nameLength);
+
+        if (size - offset - 6 - nameLength < dataSize)
+        {
+            lastError = textSpeechPackCorrupt();
+            return false;
+        }
+
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + offset + 2), static_cast<int> (nameLength));
+        const juce::MemoryBlock data (bytes + offset + 6 + nameLength, dataSize);
+
+        if (! parseEntry (name, data))
+            return false;
+
+        offset += 6 + nameLength + dataSize;
+    }
+
+    return ! entries.empty();
+}
+
+bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::MemoryBlock& data)
+{
+    juce::var root;
+
+    try
+    {
+        if (const auto unpacked = gunzipBounded (unmaskSpeechPackEntry (data)))
+            root = parseEntryJson (*unpacked);
+    }
+    catch (const std::bad_alloc&)
+    {
+        root = juce::var();
+    }
+
+    if (! isJsonObject (root))
+    {
+        lastError = textSpeechPackDecodeFailed (name);
+        return false;
+    }
+
+    const auto& manifest = root["manifest"];
+    const auto& atoms = root["atoms"];
+
+    if (! isJsonObject (manifest) || ! isJsonObject (atoms))
+    {
+        lastError = textSpeechPackMissingData (name);
+        return false;
+    }
+
+    SpeechPackEntry entry;
+    entry.manifest = manifest;
+
+    for (const auto& property : atoms.getDynamicObject()->getProperties())
+    {
+        auto bytes = decodeSpeechPackHex (property.value.toString());
+
+        if (bytes.getSize() > 0)
+            entry.atoms[property.name.toString()] = std::move (bytes);
+    }
+
+    entries[name] = std::move (entry);
+    return true;
+}
+
+bool SpeechPackRegistry::contains (const juce::String& entryName) const
+{
+    return entries.find (entryName) != entries.end();
+}
+
+std::optional<juce::var> SpeechPackRegistry::getManifest (const juce::String& entryName) const
+{
+    const auto found = entries.find (entryName);
+
+    if (found == entries.end())
+        return std::nullopt;
+
+    return found->second.manifest;
+}
+
+std::optional<juce::MemoryBlock> SpeechPackRegistry::getAtomData (const juce::String& entryName, const juce::String& atomName) const
+{
+    const auto found = entries.find (entryName);
+
+    if (found == entries.end())
+        return std::nullopt;
+
+    const auto atom = found->second.atoms.find (atomName);
+
+    if (atom == found->second.atoms.end())
+        return std::nullopt;
+
+    return atom->second;
+}
+
+juce::StringArray SpeechPackRegistry::getEntryNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : entries)
+        names.add (entry.first);
+
+    return names;
+}
+
+//==============================================================================
+bool loadSpeechPack (const juce::File& file)
+{
+    return SpeechPackRegistry::instance().load (file);
+}
+
+bool parseSpeechPackEntry (const juce::String& name, const juce::MemoryBlock& data)
+{
+    return SpeechPackRegistry::instance().parseEntry (name, data);
+}
+
+bool ensureSpeechPackLoaded (juce::String& error)
+{
+    const auto& registry = SpeechPackRegistry::instance();
+    const auto file = speechPackFile();
+
+    if (file == juce::File() || ! file.existsAsFile())
+    {
+        error = textSpeechManifestNotFound (file.getFullPathName());
+        return false;
+    }
+
+    if (registry.contains (SpeechPackFile::maleEntryName))
+        return true;
+
+    error = registry.getLastError().isNotEmpty() ? registry.getLastError() : textSpeechManifestInvalid();
+    return false;
+}
+
+bool isVoiceInstalled (SpeechVoicePack voice)
+{
+    juce::String error;
+    return ensureSpeechPackLoaded (error) && SpeechPackRegistry::instance().contains (promptBatchName (voice));
+}
