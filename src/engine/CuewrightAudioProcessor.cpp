@@ -12,7 +12,7 @@ CuewrightAudioProcessor::CuewrightAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       juce::Thread ("CuewrightGeneration")
 {
-    status.settings = cueSettings;
+    publishSettingsLocked();
 
     formatManager.registerBasicFormats();
 
@@ -30,10 +30,13 @@ CuewrightAudioProcessor::CuewrightAudioProcessor()
 
     if (! announcementLanguageOverride)
         setAnnouncementLanguage (isEnglishUi() ? AnnouncementLanguage::english : AnnouncementLanguage::chinese);
+
+    startRecordPassService();
 }
 
 CuewrightAudioProcessor::~CuewrightAudioProcessor()
 {
+    recordPassService.stopTimer();
     shuttingDown = true;
     stopAllWork();
     stopThread (6000);
@@ -51,32 +54,21 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
     shuttingDown = false;
     lifetime->setAlive (true);
     hostSampleRate = sampleRate;
+
+    // releaseResources drops the decoded track; hosts that release and prepare again (Ardour does
+    // around every export) must not be left silent, so a published track is loaded again.
+    if (! hasPlaybackAudio.load())
+    {
+        const auto status = getStatus();
+
+        if (status.outputWavPath.isNotEmpty() && ! status.cueAudioLoading)
+            postIfAlive ([this] { if (! hasPlaybackAudio.load()) loadRenderedCueAudio(); });
+    }
 }
 
 void CuewrightAudioProcessor::releaseResources()
 {
-    const juce::ScopedLock sl (playbackLock);
-    playbackBuffer.reset();
-    hasPlaybackAudio = false;
-}
-
-void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-
-    if (shuttingDown.load())
-        return;
-
-    auto* head = getPlayHead();
-
-    if (head == nullptr)
-        return;
-
-    const auto position = head->getPosition();
-
-    if (! position.hasValue())
-        return;
+    dropPlaybackBuffer();
 }
 
 double CuewrightAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -98,8 +90,6 @@ void CuewrightAudioProcessor::setCurrentProgram (int) {}
 const juce::String CuewrightAudioProcessor::getProgramName (int) { return {}; }
 void CuewrightAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void CuewrightAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void CuewrightAudioProcessor::setStateInformation (const void*, int) {}
 
 bool CuewrightAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -107,10 +97,6 @@ bool CuewrightAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     return output.isDisabled()
         || output == juce::AudioChannelSet::mono()
         || output == juce::AudioChannelSet::stereo();
-}
-
-void CuewrightAudioProcessor::run()
-{
 }
 
 //==============================================================================
@@ -136,9 +122,9 @@ void CuewrightAudioProcessor::stopAllWork()
 {
     shuttingDown = true;
     lifetime->setAlive (false);
-    ++cueAudioLoadId;
+    ++requestIds->cueAudioLoad;
     signalThreadShouldExit();
-    ++previewRequestId;
+    ++requestIds->preview;
     previewRebuildActive = false;
     requestInFlight = false;
     generationPending = false;
@@ -171,41 +157,6 @@ bool CuewrightAudioProcessor::isOutputActive() const
         return bus->getCurrentLayout().size() > 0;
 
     return true;
-}
-
-//==============================================================================
-void CuewrightAudioProcessor::setStage (WorkflowState state, const juce::String& message)
-{
-    const juce::ScopedLock sl (statusLock);
-    const auto changed = status.state != state || status.stateMessage != message;
-    status.state = state;
-    status.stateMessage = message;
-
-    if (changed)
-        DebugLog::instance().append (workflowStateName (state) + ": " + message, "state");
-}
-
-ProcessorStatus CuewrightAudioProcessor::getStatus() const
-{
-    const juce::ScopedLock sl (statusLock);
-    return status;
-}
-
-TransportDisplay CuewrightAudioProcessor::getTransportDisplay() const
-{
-    const juce::ScopedLock sl (transportDisplayLock);
-    return transportDisplay;
-}
-
-void CuewrightAudioProcessor::setAnnouncementLanguage (AnnouncementLanguage language)
-{
-    const juce::ScopedLock sl (statusLock);
-
-    if (status.state == WorkflowState::Generating || cueSettings.announcementLanguage == language)
-        return;
-
-    cueSettings.announcementLanguage = language;
-    status.settings = cueSettings;
 }
 
 //==============================================================================

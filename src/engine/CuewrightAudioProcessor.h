@@ -1,13 +1,18 @@
 #pragma once
 
+#include "cues/CuePlanner.h"
 #include "engine/BarCounter.h"
 #include "engine/CueSettings.h"
+#include "engine/DiagnosticsSnapshot.h"
 #include "engine/HostKind.h"
+#include "engine/MidiImport.h"
 #include "engine/ProcessorLifetime.h"
 #include "engine/ProcessorStatus.h"
 #include "engine/SessionTimelineStore.h"
 #include "engine/TimelineRecorder.h"
+#include "engine/SettingsPanelInfo.h"
 #include "engine/TransportDisplay.h"
+#include "support/FeedbackReport.h"
 #include "support/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -97,17 +102,23 @@ public:
     juce::AudioThumbnail& getThumbnail() noexcept { return thumbnail; }
     juce::int32 getGenerationRunId() const noexcept { return generationRunId.load(); }
     juce::int32 getGenerationRunsFinished() const noexcept { return generationRunsFinished.load(); }
+    /** The release-feed checker (the views read and set the skipped version through it). */
+    UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
+
     int getRunningJobCount() const noexcept { return lifetime->runningJobs(); }
 
     /** The state jobs share with the processor; a job holds a copy and posts through it. */
     std::shared_ptr<ProcessorLifetime> getLifetime() const noexcept { return lifetime; }
 
     //==============================================================================
-    // Workflow state and settings
+    // Workflow state, published status and settings
 
     /** Sets the state and its message; logs "<state>: <message>" under "state" when either changed.
         Any thread. */
     void setStage (WorkflowState state, const juce::String& message);
+
+    /** Makes the state message again in the current interface language. Message thread. */
+    void relocalizeStateMessage();
 
     /** A copy of the published status. Any thread. */
     ProcessorStatus getStatus() const;
@@ -115,12 +126,201 @@ public:
     /** A copy of the transport figures. Any thread. */
     TransportDisplay getTransportDisplay() const;
 
+    /** Full path of the rendered cue WAV; empty when none. Any thread. */
+    juce::String getOutputWavPath() const;
+
+    /** The state is Generating. Any thread. */
+    bool isGenerating() const;
+
+    /** False while generating or while a feedback report is being sent. Message thread. */
+    bool canStartAction() const;
+
+    // The settings setters: refused while generating; an unchanged value does nothing.
+    // Message thread.
+    void setBarReadingMode (BarReadingMode mode);
+    void setBarAnnouncementOptions (BarAnnouncementOptions options);
+    void setPreviewCueOptions (PreviewCueOptions options);
+    void setSpeechVoicePack (SpeechVoicePack pack);
     void setAnnouncementLanguage (AnnouncementLanguage language);
+
+    /** Clamps the bar range against the stored timeline (custom start 0..9999, end 1..last bar). */
+    BarAnnouncementOptions normaliseBarAnnouncementOptions (BarAnnouncementOptions options) const;
+
+    /** The user's explicit choice; choosing the interface's language clears the override. */
+    void chooseAnnouncementLanguage (AnnouncementLanguage language);
+
+    /** The announcement language follows the interface language unless the user chose one. */
+    void followUiLanguage();
+
+    bool isAnnouncementLanguageOverridden() const noexcept { return announcementLanguageOverride; }
+
+    /** The editor's "Mute Preview" switch; playback reads it on the audio thread. */
+    void setPreviewMuted (bool shouldBeMuted);
+
+    /** Starts a release-feed check; the callback runs on the message thread while the processor
+        lives. Message thread. */
+    void requestUpdateCheck (std::function<void (UpdateCheckResult)> callback);
+
+    /** Writes a feedback report on a background job and opens the user's mail client with it; the
+        callback gets the result on the message thread. Message thread. */
+    void submitFeedbackReport (const juce::String& description, std::function<void (FeedbackSubmitResult)> callback);
+
+    /** What a feedback report describes, copied under the locks. Any thread. */
+    DiagnosticsSnapshot collectDiagnostics() const;
+
+    /** What the settings page shows. Message thread. */
+    SettingsPanelInfo getSettingsPanelInfo() const;
+
+    //==============================================================================
+    // Session
 
     /** The stored session timeline (never null). Any thread except the audio thread. */
     SessionTimelineStore::Snapshot getSessionTimeline() const { return sessionTimeline.get(); }
 
+    /** Makes the timeline the session timeline and publishes its figures. Message thread. */
+    void storeSessionTimeline (SessionTimeline timeline);
+
+    /** Republishes the stored timeline's figures. Message thread. */
+    void publishTimelineStatus();
+
+    /** Drops the rendered cue track, keeping the timeline and the session's files. Message thread. */
+    void clearRenderedCues();
+
+    /** Forgets the timeline and everything derived from it. Message thread. */
+    void resetSession();
+
+    /** The user's "clear": resetSession, then deletes the session's cue files. Message thread. */
+    void clearSession();
+
+    //==============================================================================
+    // MIDI import
+
+    /** Imports a MIDI file on a background job; the callback gets the result exactly once: at once
+        when refused (while generating), else later on the message thread. Message thread. */
+    void importMidiFile (const juce::String& path, std::function<void (MidiImportResult)> callback);
+
+    /** Stores an accepted imported timeline, logs the import and requests generation. Returns an
+        empty text. Message thread. */
+    juce::String applyMidiImportResult (const Timeline& timeline, const juce::String& path);
+
+    //==============================================================================
+    // Generation and cue audio
+
+    /** Starts a generation of the stored timeline, or marks one pending while the thread runs.
+        Message thread. */
+    void requestGeneration();
+
+    /** Runs the generation asked for while the thread was busy, if any. Message thread. */
+    void runPendingGeneration();
+
+    /** Drops the rendered track after a cue-settings change (its numbered folder is deleted; the
+        slot stays). Message thread. */
+    void invalidateRenderedCues();
+
+    /** The file the next generation renders into; chooses the session's cue slot the first time. */
+    juce::File prepareOutputWavFile();
+
+    /** The session's cue slot, chosen as prepareOutputWavFile does. */
+    juce::int32 ensureCueSlotId();
+
+    /** Loads the published cue WAV into the thumbnail and the playback buffer on a background
+        job. Message thread. */
+    void loadRenderedCueAudio();
+
+    /** Rebuilds the cue text preview on a background job. Any thread. */
+    void requestCuePreviewRebuild();
+
+    /** Rebuilds the cue text preview at once. Message thread. */
+    void rebuildCuePreviewNow();
+
+    /** Shows the cue WAV in the file browser when it exists. Message thread. */
+    void revealOutputWav() const;
+
+    juce::int32 getCueSlotId() const;
+
+    //==============================================================================
+    // Record pass
+
+    /** Per-block feed of the record pass (audio thread); returns at once on the message thread. */
+    void feedRecordPass (const juce::AudioPlayHead::PositionInfo& position);
+
+    /** Drops a running or ended pass before a MIDI import. Message thread. */
+    void abortRecordPassForImport();
+
+    //==============================================================================
+    // Playback
+
+    /** Where the stored timeline's track is read for a host sample (the engine's mapping). */
+    juce::int64 mapHostSampleToTimeline (juce::int64 hostSample) const noexcept;
+
+    /** The host sample playback would use for this position; -1 when there is none. */
+    juce::int64 playbackSourceSample (const juce::AudioPlayHead::PositionInfo& position) const noexcept;
+
 private:
+    enum class GenerationOutcome
+    {
+        succeeded,
+        failed,
+        abandoned
+    };
+
+    /** Request numbers that jobs compare against: shared, so a job may hold them safely. */
+    struct RequestIds
+    {
+        std::atomic<juce::int32> cueAudioLoad { 0 };
+        std::atomic<juce::int32> preview { 0 };
+    };
+
+    template <typename Value>
+    bool storeSetting (Value CueSettings::*field, Value value);
+    void regenerateAfterSettingChange();
+    static BarAnnouncementOptions normaliseBarOptionsFor (BarAnnouncementOptions options, const Timeline& timeline);
+    CueSettings cueSettingsCopy() const;
+
+    GenerationOutcome generateCues();
+    void returnFromAbandonedGeneration();
+    void applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
+                              const juce::MemoryBlock& thumbnailData, std::shared_ptr<juce::AudioBuffer<float>> loaded);
+    void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
+    void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next);
+    void dropPlaybackBuffer();
+    void publishSettingsLocked();
+
+    // Audio thread
+    const Timeline* audioThreadTimeline() const noexcept;
+    void playRenderedCues (juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position);
+    void updateTransportDisplay (const juce::AudioPlayHead::PositionInfo& position);
+
+    // Message thread side of the record pass
+    void startRecordPassService();
+    void updateRecordPass();
+    void finalizeRecordPass();
+
+    /** Looks for a running or ended record pass on the message thread. */
+    struct RecordPassService final : juce::Timer
+    {
+        explicit RecordPassService (CuewrightAudioProcessor& p) : owner (p) {}
+        void timerCallback() override;
+        CuewrightAudioProcessor& owner;
+    };
+
+    /** The transport as the audio thread writes it: numbers only, the texts are made by readers. */
+    struct TransportFigures
+    {
+        bool received = false, isPlaying = false, hasBpm = false, hasTimeSignature = false;
+        bool hasPpqPosition = false, pastTimelineEnd = false, atProjectStart = false;
+        bool displayBarValid = false, customStartApplied = false;
+        juce::int32 displayBar = 0, hostBar = 0, numerator = 4, denominator = 4;
+        double bpm = 120.0, ppqPosition = 0.0;
+    };
+
+    /** The custom start bar as the audio thread reads it, without the status lock. */
+    struct AudioBarOptions
+    {
+        bool useCustomStartBar = false;
+        juce::int32 customStartBar = 1;
+    };
+
     //==============================================================================
     std::atomic<double> hostSampleRate { 44100.0 };          // written by prepareToPlay
     HostKind hostKind = HostKind::generic;                    // set once at construction
@@ -129,7 +329,9 @@ private:
     CueSettings cueSettings;                                  // under statusLock
     bool announcementLanguageOverride = false;                // message thread
 
-    juce::CriticalSection cuePreviewLock;
+    mutable juce::CriticalSection cuePreviewLock;
+    std::vector<CueTextPreviewRow> cuePreviewRows;            // under cuePreviewLock
+    juce::int32 previewRevision = 0;                          // under cuePreviewLock
 
     std::atomic<bool> previewMuted { false };
     std::atomic<bool> generationRequested { false };
@@ -137,17 +339,18 @@ private:
     std::atomic<bool> recordPassFinalizePosted { false };
     std::atomic<juce::int32> generationRunId { 0 };
     std::atomic<juce::int32> generationRunsFinished { 0 };
-    std::atomic<juce::int32> previewRequestId { 0 };
     std::atomic<bool> previewRebuildActive { false };
     std::atomic<bool> requestInFlight { false };
-    std::atomic<juce::int32> cueAudioLoadId { 0 };
+    std::shared_ptr<RequestIds> requestIds { std::make_shared<RequestIds>() };
+    std::atomic<bool> generationRunWorking { false };         // the run is between start and result
+    std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
     std::atomic<bool> shuttingDown { false };                 // read by the audio thread
 
     mutable juce::CriticalSection statusLock;
     ProcessorStatus status;                                   // under statusLock
     mutable juce::CriticalSection transportDisplayLock;
-    TransportDisplay transportDisplay;                        // under transportDisplayLock
+    TransportFigures transportFigures;                        // under transportDisplayLock
     juce::CriticalSection recordPassLock;
 
     juce::AudioFormatManager formatManager;
@@ -156,13 +359,18 @@ private:
 
     juce::CriticalSection playbackLock;
     std::unique_ptr<juce::AudioBuffer<float>> playbackBuffer; // under playbackLock
-    bool hasPlaybackAudio = false;                            // under playbackLock
+    std::atomic<bool> hasPlaybackAudio { false };             // written under playbackLock
 
-    BarCounter transportBarCounter;                           // audio thread
+    BarCounter transportBarCounter;                           // audio thread, under recordPassLock
     juce::int32 cueSlotId = 0;                                // under statusLock
     bool wasPlaying = false;                                  // under recordPassLock
     bool recordPassActiveLogged = false;                      // under recordPassLock
     UpdateChecker updateChecker;
+
+    SessionTimelineStore::Snapshot audioTimeline;             // audio thread's copy of the session timeline
+    std::atomic<AudioBarOptions> audioBarOptions { AudioBarOptions() };
+    std::atomic<bool> recordPassRecording { false };          // set by the audio thread's feed
+    RecordPassService recordPassService { *this };            // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessor)
 };

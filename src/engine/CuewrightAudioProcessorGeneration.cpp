@@ -1,0 +1,515 @@
+// Generation: the thread "CuewrightGeneration" that plans and renders the cue WAV, the loading of
+// that WAV into the playback buffer and the waveform thumbnail, and the cue text preview.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "cues/CueFiles.h"
+#include "cues/CuePlanner.h"
+#include "cues/CueRenderer.h"
+#include "cues/SpeechLibrary.h"
+#include "support/DebugLog.h"
+#include "support/EngineTexts.h"
+
+namespace
+{
+    CueList planCues (const Timeline& timeline, const CueSettings& settings)
+    {
+        return buildCueList (timeline,
+                             settings.barReadingMode,
+                             settings.barOptions,
+                             settings.previewOptions,
+                             settings.announcementLanguage);
+    }
+
+    constexpr int thumbnailSamplesPerPoint = 512;
+} // namespace
+
+//==============================================================================
+void CuewrightAudioProcessor::requestGeneration()
+{
+    const auto timeline = getSessionTimeline();
+
+    if (! timeline->isValid())
+        return;
+
+    if (isThreadRunning())
+    {
+        // A run that has delivered its result is about to return: wait for it rather than leave a
+        // pending request that nobody takes up.
+        if (generationRunWorking.load() || ! waitForThreadToExit (2000))
+        {
+            generationPending = true;
+            return;
+        }
+    }
+
+    const auto engineRate = hostSampleRate.load();
+
+    if (engineRate > 0.0 && std::abs (engineRate - timeline->sampleRate) > 1.0)
+    {
+        setStage (WorkflowState::Error, textSampleRateDiffers());
+        return;
+    }
+
+    generationRequested = true;
+    ++generationRunId;
+    setStage (WorkflowState::Generating, textGeneratingSpeech());
+
+    if (! startThread())
+    {
+        generationRequested = false;
+        ++generationRunsFinished;
+        setStage (WorkflowState::Error, textSpeechGenerationFailed());
+    }
+}
+
+void CuewrightAudioProcessor::runPendingGeneration()
+{
+    if (generationPending.exchange (false) && getSessionTimeline()->isValid())
+        requestGeneration();
+}
+
+void CuewrightAudioProcessor::run()
+{
+    if (! generationRequested.exchange (false))
+        return;
+
+    generationRunWorking = true;
+    const auto outcome = generateCues();
+    generationRunWorking = false;
+
+    if (outcome == GenerationOutcome::abandoned)
+        returnFromAbandonedGeneration();
+
+    ++generationRunsFinished;
+
+    // Results, and also runs that ended early, let a request made meanwhile go ahead.
+    postIfAlive ([this] { runPendingGeneration(); });
+}
+
+CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues()
+{
+    const auto epochAtStart = sessionEpoch.load();
+    auto shared = lifetime;
+
+    const auto stillRunning = [this, shared, epochAtStart]
+    {
+        return ! threadShouldExit() && shared->isAlive() && sessionEpoch.load() == epochAtStart;
+    };
+
+    if (! stillRunning())
+        return GenerationOutcome::abandoned;
+
+    const auto settings = cueSettingsCopy();
+    const auto snapshot = getSessionTimeline();
+
+    if (! snapshot->isValid() || ! stillRunning())
+        return GenerationOutcome::abandoned;
+
+    const Timeline timeline = *snapshot;
+    const auto cues = planCues (timeline, settings);
+
+    if (! stillRunning())
+        return GenerationOutcome::abandoned;
+
+    const auto oldOutputPath = getOutputWavPath();
+    const auto output = prepareOutputWavFile();
+
+    if (output == juce::File())
+    {
+        setStage (WorkflowState::Error, textCannotCreateOutputFile());
+        DebugLog::instance().append ("failed: " + textCannotCreateOutputFile(), "generate");
+        return GenerationOutcome::failed;
+    }
+
+    SpeechLibrary library;
+
+    if (! library.loadVoiceManifest (settings.speechVoicePack))
+    {
+        setStage (WorkflowState::Error, library.getLastError());
+        return GenerationOutcome::failed;
+    }
+
+    if (! stillRunning())
+        return GenerationOutcome::abandoned;
+
+    juce::String error;
+    const auto rendered = renderCuesToWav (output, timeline, cues, library, error,
+                                           [&stillRunning] { return ! stillRunning(); },
+                                           settings.announcementLanguage);
+
+    if (! stillRunning())
+    {
+        // The renderer replaces the old track only once it has finished, so a stopped run leaves
+        // the previous track intact. A track finished for a session that was cleared or replaced
+        // meanwhile belongs to nobody: remove it unless the new session uses that very file.
+        if (rendered && sessionEpoch.load() != epochAtStart && isOwnCueFile (output)
+            && output.getFullPathName() != cueFileForNumber (getCueSlotId()).getFullPathName())
+            output.deleteFile();
+
+        return GenerationOutcome::abandoned;
+    }
+
+    if (! rendered)
+    {
+        setStage (WorkflowState::Error, error.isNotEmpty() ? error : textSpeechGenerationFailed());
+        DebugLog::instance().append ("failed: " + error, "generate");
+        return GenerationOutcome::failed;
+    }
+
+    DebugLog::instance().append ("ok cues=" + juce::String ((int) cues.size()) + " -> " + output.getFullPathName(), "generate");
+    requestCuePreviewRebuild();
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        status.outputWavPath = output.getFullPathName();
+        status.cueCount = (juce::int32) cues.size();
+        status.hasCueAudio = false;
+        status.cueAudioLoading = true;
+        ++status.revision;
+        status.state = WorkflowState::Ready;
+        status.stateMessage = textGenerationComplete();
+    }
+
+    const juce::File oldOutput (oldOutputPath);
+
+    if (oldOutputPath.isNotEmpty() && oldOutput.existsAsFile() && oldOutput != output && isLegacyCueFile (oldOutput))
+        oldOutput.deleteFile();
+
+    postIfAlive ([this] { loadRenderedCueAudio(); });
+    return GenerationOutcome::succeeded;
+}
+
+void CuewrightAudioProcessor::returnFromAbandonedGeneration()
+{
+    // A run ended early (window closed, session cleared or replaced) must not leave the session
+    // locked in Generating: go back to what the stored timeline allows.
+    const auto hasTimeline = getSessionTimeline()->isValid();
+
+    const juce::ScopedLock sl (statusLock);
+
+    if (status.state != WorkflowState::Generating)
+        return;
+
+    if (hasTimeline)
+        setStage (WorkflowState::Recorded, textClickGenerateCues());
+    else
+        setStage (WorkflowState::Idle, textExportMidiHint());
+}
+
+//==============================================================================
+juce::int32 CuewrightAudioProcessor::ensureCueSlotId()
+{
+    const juce::ScopedLock sl (statusLock);
+
+    if (cueSlotId < 1)
+        cueSlotId = nextFreeCueNumber();
+
+    return cueSlotId;
+}
+
+juce::File CuewrightAudioProcessor::prepareOutputWavFile()
+{
+    const auto slot = ensureCueSlotId();
+
+    if (slot < 1)
+        return {};
+
+    const auto file = cueFileForNumber (slot);
+    file.getParentDirectory().createDirectory();
+    return file;
+}
+
+juce::int32 CuewrightAudioProcessor::getCueSlotId() const
+{
+    const juce::ScopedLock sl (statusLock);
+    return cueSlotId;
+}
+
+void CuewrightAudioProcessor::invalidateRenderedCues()
+{
+    if (! getSessionTimeline()->isValid())
+        return;
+
+    bool drop = false;
+    juce::String oldOutputPath;
+    juce::int32 oldSlot = 0;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+
+        if (status.state == WorkflowState::Generating)
+            return;
+
+        drop = status.state == WorkflowState::Ready || juce::File (status.outputWavPath).existsAsFile();
+        oldOutputPath = status.outputWavPath;
+        oldSlot = cueSlotId;
+
+        if (drop)
+        {
+            status.outputWavPath = {};
+            status.hasCueAudio = false;
+            status.cueAudioLoading = false;
+            status.cueCount = 0;
+            ++status.revision;
+        }
+
+        if (status.state == WorkflowState::Ready || status.state == WorkflowState::Recorded)
+        {
+            status.state = WorkflowState::Recorded;
+            status.stateMessage = textSettingsUpdated();
+        }
+    }
+
+    if (! drop)
+        return;
+
+    ++requestIds->cueAudioLoad;
+    thumbnail.clear();
+    thumbnailCache.clear();
+    dropPlaybackBuffer();
+
+    if (oldSlot > 0)
+        deleteCueFolder (oldSlot);
+    else if (const juce::File oldOutput (oldOutputPath); oldOutputPath.isNotEmpty() && isOwnCueFile (oldOutput))
+        oldOutput.deleteFile();
+}
+
+//==============================================================================
+void CuewrightAudioProcessor::loadRenderedCueAudio()
+{
+    if (! isAlive())
+        return;
+
+    const auto path = getOutputWavPath();
+
+    if (path.isEmpty() || ! juce::File (path).existsAsFile())
+        return;
+
+    const auto loadId = ++requestIds->cueAudioLoad;
+    thumbnail.clear();
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        status.hasCueAudio = false;
+        status.cueAudioLoading = true;
+        ++status.revision;
+    }
+
+    const auto hash = juce::FileInputSource (juce::File (path), true).hashCode();
+    auto shared = lifetime;
+    auto ids = requestIds;
+
+    // The job holds only shared state and copies, so it is harmless even if it outlives the
+    // processor; its results reach the processor through the posted call.
+    launchBackgroundJob ([this, shared, ids, path, hash, loadId]
+    {
+        const auto current = [shared, ids, loadId] { return shared->isAlive() && ids->cueAudioLoad.load() == loadId; };
+
+        if (! current())
+            return;
+
+        const juce::File file (path);
+        juce::MemoryBlock thumbnailData;
+
+        {
+            // Build the waveform off the message thread; the processor's own thumbnail then finds
+            // it in its cache.
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            juce::AudioThumbnailCache privateCache (1);
+            juce::AudioThumbnail privateThumbnail (thumbnailSamplesPerPoint, formats, privateCache);
+
+            if (file.existsAsFile() && privateThumbnail.setSource (new juce::FileInputSource (file, true)))
+            {
+                for (int sleeps = 0; ! privateThumbnail.isFullyLoaded();)
+                {
+                    if (! current())
+                        return;
+
+                    juce::Thread::sleep (20);
+
+                    if (++sleeps > 60001)
+                        break;
+                }
+
+                if (current() && privateThumbnail.isFullyLoaded())
+                {
+                    juce::MemoryOutputStream out (thumbnailData, false);
+                    privateThumbnail.saveTo (out);
+                }
+            }
+        }
+
+        if (! current())
+            return;
+
+        std::shared_ptr<juce::AudioBuffer<float>> loaded;
+
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+
+            if (file.existsAsFile())
+            {
+                if (std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file)); reader != nullptr)
+                {
+                    if (reader->lengthInSamples >= 1 && reader->lengthInSamples <= std::numeric_limits<int>::max())
+                    {
+                        loaded = std::make_shared<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
+                        reader->read (loaded.get(), 0, (int) reader->lengthInSamples, 0, true, true);
+                    }
+                }
+            }
+        }
+
+        if (current())
+            ProcessorLifetime::postIfAlive (shared, [this, path, loadId, hash, loaded, thumbnailData]
+            {
+                applyLoadedCueAudio (path, loadId, hash, thumbnailData, loaded);
+            });
+    });
+}
+
+void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
+                                                   const juce::MemoryBlock& thumbnailData,
+                                                   std::shared_ptr<juce::AudioBuffer<float>> loaded)
+{
+    if (! isAlive() || requestIds->cueAudioLoad.load() != loadId || getOutputWavPath() != path)
+        return;
+
+    if (! thumbnailData.isEmpty())
+    {
+        juce::AudioThumbnail prebuilt (thumbnailSamplesPerPoint, formatManager, thumbnailCache);
+        juce::MemoryInputStream in (thumbnailData, false);
+
+        if (prebuilt.loadFrom (in))
+            thumbnailCache.storeThumb (prebuilt, hash);
+    }
+
+    thumbnail.clear();
+    thumbnail.setSource (new juce::FileInputSource (juce::File (path), true));
+
+    // Prepare the buffer away from the lock the audio thread takes, then swap it in.
+    std::unique_ptr<juce::AudioBuffer<float>> next;
+
+    if (loaded != nullptr)
+        next = std::make_unique<juce::AudioBuffer<float>> (*loaded);
+
+    swapPlaybackBuffer (std::move (next));
+
+    const juce::ScopedLock sl (statusLock);
+    status.cueAudioLoading = false;
+    status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
+    ++status.revision;
+}
+
+void CuewrightAudioProcessor::swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next)
+{
+    {
+        const juce::ScopedLock sl (playbackLock);
+        std::swap (playbackBuffer, next);
+        hasPlaybackAudio = playbackBuffer != nullptr;
+    }
+
+    // The old buffer is freed here, outside the lock the audio thread takes.
+    next.reset();
+}
+
+void CuewrightAudioProcessor::dropPlaybackBuffer()
+{
+    swapPlaybackBuffer (nullptr);
+}
+
+//==============================================================================
+void CuewrightAudioProcessor::requestCuePreviewRebuild()
+{
+    if (! isAlive())
+        return;
+
+    ++requestIds->preview;
+
+    if (! getSessionTimeline()->isValid())
+    {
+        {
+            const juce::ScopedLock sl (cuePreviewLock);
+            cuePreviewRows.clear();
+            ++previewRevision;
+        }
+
+        previewRebuildActive = false;
+        return;
+    }
+
+    bool expected = false;
+
+    if (! previewRebuildActive.compare_exchange_strong (expected, true))
+        return;
+
+    // The job works on copies taken now and reaches the processor only through the posted call.
+    auto shared = lifetime;
+    const auto requestId = requestIds->preview.load();
+    const auto snapshot = getSessionTimeline();
+    const auto settings = cueSettingsCopy();
+
+    const auto started = launchBackgroundJob ([this, shared, requestId, snapshot, settings]
+    {
+        if (! shared->isAlive())
+            return;
+
+        auto rows = buildCueTextPreview (planCues (*snapshot, settings), *snapshot);
+
+        ProcessorLifetime::postIfAlive (shared, [this, requestId, rows = std::move (rows)]() mutable
+        {
+            applyCuePreview (requestId, std::move (rows));
+        });
+    });
+
+    if (! started)
+        previewRebuildActive = false;
+}
+
+void CuewrightAudioProcessor::applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows)
+{
+    previewRebuildActive = false;
+
+    if (! isAlive())
+        return;
+
+    if (requestIds->preview.load() != requestId)
+    {
+        requestCuePreviewRebuild();
+        return;
+    }
+
+    const juce::ScopedLock sl (cuePreviewLock);
+    cuePreviewRows = std::move (rows);
+    ++previewRevision;
+}
+
+void CuewrightAudioProcessor::rebuildCuePreviewNow()
+{
+    const auto snapshot = getSessionTimeline();
+    std::vector<CueTextPreviewRow> rows;
+
+    if (snapshot->isValid())
+        rows = buildCueTextPreview (planCues (*snapshot, cueSettingsCopy()), *snapshot);
+
+    const juce::ScopedLock sl (cuePreviewLock);
+    cuePreviewRows = std::move (rows);
+    ++previewRevision;
+}
+
+void CuewrightAudioProcessor::revealOutputWav() const
+{
+    const juce::File file (getOutputWavPath());
+
+    if (getOutputWavPath().isNotEmpty() && file.existsAsFile())
+        file.revealToUser();
+}
+
+CueSettings CuewrightAudioProcessor::cueSettingsCopy() const
+{
+    const juce::ScopedLock sl (statusLock);
+    return cueSettings;
+}

@@ -1,0 +1,272 @@
+// The audio callback: the record-pass feed, the transport figures, and the rendered cue track
+// played at the host's position. Nothing here allocates, logs or waits for other work.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "engine/PlaybackMapping.h"
+
+namespace
+{
+    juce::String formatHostBpm (double bpm)
+    {
+        const auto whole = (juce::int64) bpm;
+        return std::abs (bpm - (double) whole) < 0.01 ? juce::String (whole) : juce::String (bpm, 1);
+    }
+} // namespace
+
+void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    if (shuttingDown.load())
+        return;
+
+    auto* head = getPlayHead();
+
+    if (head == nullptr)
+        return;
+
+    const auto reported = head->getPosition();
+
+    if (! reported.hasValue())
+        return;
+
+    const auto position = withBarCountFromOne (*reported, wrapperType == wrapperType_LV2);
+
+    // Pick up a newly stored timeline without waiting; the copy held here is never the last one.
+    sessionTimeline.tryAcquire (audioTimeline);
+
+    feedRecordPass (position);
+
+    if (isOutputActive())
+        playRenderedCues (buffer, position);
+}
+
+const Timeline* CuewrightAudioProcessor::audioThreadTimeline() const noexcept
+{
+    return audioTimeline != nullptr && audioTimeline->isValid() ? audioTimeline.get() : nullptr;
+}
+
+juce::int64 CuewrightAudioProcessor::playbackSourceSample (const juce::AudioPlayHead::PositionInfo& position) const noexcept
+{
+    if (const auto samples = position.getTimeInSamples())
+        return *samples;
+
+    const auto rate = hostSampleRate.load();
+
+    if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && rate > 0.0)
+        return (juce::int64) std::llround (*seconds * rate);
+
+    if (const auto* timeline = audioThreadTimeline())
+        if (const auto bars = position.getBarCount(); bars.hasValue() && *bars >= 1)
+            return timeline->sampleForBarBeat ((juce::int32) *bars, 1.0);
+
+    return -1;
+}
+
+juce::int64 CuewrightAudioProcessor::mapHostSampleToTimeline (juce::int64 hostSample) const noexcept
+{
+    const auto* timeline = audioThreadTimeline();
+
+    if (timeline == nullptr)
+        return hostSample;
+
+    switch (hostKind)
+    {
+        case HostKind::logic:    return timelineSampleLogic (hostSample, *timeline);
+        case HostKind::cubase:
+        case HostKind::protools:
+        case HostKind::generic:  return timelineSampleCubase (hostSample, *timeline);
+    }
+
+    return hostSample;
+}
+
+void CuewrightAudioProcessor::playRenderedCues (juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position)
+{
+    if (! position.getIsPlaying() || ! hasPlaybackAudio.load())
+        return;
+
+    if (previewMuted.load() || recordPassRecording.load())
+        return;
+
+    const auto hostSample = playbackSourceSample (position);
+
+    if (hostSample < 0)
+        return;
+
+    const auto* timeline = audioThreadTimeline();
+    const auto timelineSample = mapHostSampleToTimeline (hostSample);
+
+    if (timelineSample < 0 || (timeline != nullptr && timelineSample >= timeline->totalSamples))
+        return;
+
+    if (! isCuePlaybackAllowed (hostKind, position, hostSample, timeline, hostSampleRate.load()))
+        return;
+
+    const juce::ScopedLock sl (playbackLock);
+
+    if (playbackBuffer == nullptr || playbackBuffer->getNumChannels() < 1)
+        return;
+
+    const auto length = (juce::int64) playbackBuffer->getNumSamples();
+    const auto numSamples = buffer.getNumSamples();
+
+    // The part of the block that lies inside the track: a block may straddle its end.
+    const auto first = juce::jlimit<juce::int64> (0, numSamples, -timelineSample);
+    const auto last = juce::jlimit<juce::int64> (0, numSamples, length - timelineSample);
+
+    if (last <= first)
+        return;
+
+    const auto* source = playbackBuffer->getReadPointer (0, (int) (timelineSample + first));
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        buffer.addFrom (channel, (int) first, source, (int) (last - first));
+}
+
+//==============================================================================
+void CuewrightAudioProcessor::updateTransportDisplay (const juce::AudioPlayHead::PositionInfo& position)
+{
+    const auto rate = hostSampleRate.load();
+    juce::int64 hostSample = 0;
+    bool sampleKnown = false;
+
+    if (const auto samples = position.getTimeInSamples())
+    {
+        hostSample = *samples;
+        sampleKnown = true;
+    }
+    else if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && rate > 0.0)
+    {
+        hostSample = (juce::int64) std::llround (*seconds * rate);
+        sampleKnown = true;
+    }
+
+    const auto* timeline = audioThreadTimeline();
+    const auto playing = position.getIsPlaying();
+    const auto recording = recorder.recording;
+
+    std::optional<juce::int32> bar;
+    bool past = false;
+
+    if (playing && timeline != nullptr && ! recording)
+    {
+        const auto bars = position.getBarCount();
+
+        if ((sampleKnown && mapHostSampleToTimeline (hostSample) >= timeline->totalSamples)
+            || (bars.hasValue() && hostBarOneBased (*bars) > timeline->totalBars))
+            past = true;
+        else
+            bar = resolveHostBar (hostKind, position, timeline, hostSample, sampleKnown, transportBarCounter);
+    }
+
+    const juce::ScopedLock sl (transportDisplayLock);
+    auto& f = transportFigures;
+    f.received = true;
+    f.isPlaying = playing;
+
+    if (const auto bpm = position.getBpm())
+    {
+        f.bpm = *bpm;
+        f.hasBpm = true;
+    }
+    else
+    {
+        f.hasBpm = false;
+    }
+
+    if (const auto signature = position.getTimeSignature())
+    {
+        f.hasTimeSignature = true;
+        f.numerator = signature->numerator;
+        f.denominator = signature->denominator;
+    }
+    else
+    {
+        f.hasTimeSignature = false;
+    }
+
+    f.atProjectStart = ! playing && hostKind == HostKind::cubase && timeline == nullptr && ! recording
+                    && isAtProjectStart (position, hostSample, sampleKnown);
+
+    f.displayBarValid = false;
+    f.pastTimelineEnd = past;
+    f.displayBar = 0;
+    f.hostBar = 0;
+    f.customStartApplied = false;
+
+    if (! playing)
+    {
+        f.hasPpqPosition = false;
+        transportBarCounter.reset();
+        return;
+    }
+
+    if (const auto ppq = position.getPpqPosition())
+    {
+        f.hasPpqPosition = true;
+        f.ppqPosition = *ppq;
+    }
+    else
+    {
+        f.hasPpqPosition = false;
+    }
+
+    if (! bar.has_value())
+        return;
+
+    f.hostBar = *bar;
+    const auto options = audioBarOptions.load();
+
+    if (options.useCustomStartBar)
+    {
+        f.customStartApplied = true;
+        const auto relative = *bar - options.customStartBar + 1;
+
+        if (relative >= 1)
+        {
+            f.displayBar = relative;
+            f.displayBarValid = true;
+        }
+    }
+    else
+    {
+        f.displayBar = *bar;
+        f.displayBarValid = true;
+    }
+}
+
+TransportDisplay CuewrightAudioProcessor::getTransportDisplay() const
+{
+    TransportFigures f;
+
+    {
+        const juce::ScopedLock sl (transportDisplayLock);
+        f = transportFigures;
+    }
+
+    // The texts are made here, on the reader's thread, so the audio thread never builds strings.
+    TransportDisplay display;
+    display.isPlaying = f.isPlaying;
+    display.displayBar = f.displayBar;
+    display.hostBar = f.hostBar;
+    display.customStartApplied = f.customStartApplied;
+    display.bpm = f.bpm;
+    display.hasBpm = f.hasBpm;
+    display.ppqPosition = f.ppqPosition;
+    display.hasPpqPosition = f.hasPpqPosition;
+    display.pastTimelineEnd = f.pastTimelineEnd;
+    display.atProjectStart = f.atProjectStart;
+    display.displayBarValid = f.displayBarValid;
+
+    if (f.received)
+    {
+        display.bpmText = f.hasBpm ? formatHostBpm (f.bpm) : juce::String ("--");
+        display.timeSigText = f.hasTimeSignature ? juce::String (f.numerator) + "/" + juce::String (f.denominator)
+                                                 : juce::String ("--/--");
+    }
+
+    return display;
+}

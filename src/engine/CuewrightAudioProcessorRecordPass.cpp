@@ -1,0 +1,196 @@
+// The record pass: the audio thread feeds the host's positions to the recorder; the message
+// thread notices a running or ended pass, logs it, sets the workflow state and turns an ended pass
+// into the session timeline. The audio thread only sets flags for the message thread to find, so
+// it never logs, allocates for the log or waits for the finalisation.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "support/DebugLog.h"
+#include "support/EngineTexts.h"
+#include "support/JuceCompat.h"
+
+namespace
+{
+    constexpr int recordPassServiceIntervalMs = 30;
+} // namespace
+
+void CuewrightAudioProcessor::feedRecordPass (const juce::AudioPlayHead::PositionInfo& position)
+{
+    if (shuttingDown.load() || cw::compat::isThisTheMessageThread())
+        return;
+
+    const juce::ScopedLock sl (recordPassLock);
+
+    const auto armed = hostKind == HostKind::cubase && audioThreadTimeline() == nullptr && ! requestInFlight.load();
+    updateTransportDisplay (position);
+
+    if (armed)
+        recorder.feedPosition (position, hostSampleRate.load(), true);
+    else if (recorder.recording)
+        recorder.feedPosition (position, hostSampleRate.load(), false);
+
+    const auto playing = position.getIsPlaying();
+
+    if (recorder.recording && wasPlaying && ! playing)
+        recorder.endPass (recorder.sampleRate);
+
+    wasPlaying = playing;
+
+    if (shuttingDown.load())
+    {
+        recorder.reset();
+        return;
+    }
+
+    recordPassRecording = recorder.recording;
+
+    if (! recorder.recording && recorder.passEnded)
+        recordPassFinalizePosted = true;
+}
+
+void CuewrightAudioProcessor::RecordPassService::timerCallback()
+{
+    owner.updateRecordPass();
+}
+
+void CuewrightAudioProcessor::startRecordPassService()
+{
+    recordPassService.startTimer (recordPassServiceIntervalMs);
+}
+
+void CuewrightAudioProcessor::updateRecordPass()
+{
+    if (shuttingDown.load())
+        return;
+
+    if (recordPassRecording.load())
+    {
+        bool firstNotice = false;
+        juce::int64 startSample = 0;
+        juce::int32 events = 0;
+
+        {
+            const juce::ScopedLock sl (recordPassLock);
+
+            if (! recorder.recording)
+                return;
+
+            firstNotice = ! std::exchange (recordPassActiveLogged, true);
+            startSample = recorder.startSample;
+            events = recorder.eventCount();
+
+            if (firstNotice)
+                recorder.writePendingLog(); // the recorder's "pass start" line, kept off the audio thread
+        }
+
+        if (firstNotice)
+            DebugLog::instance().append ("RecordPass active engine=" + recordEngineName (hostKind)
+                                             + " startSample=" + juce::String (startSample)
+                                             + " events=" + juce::String (events),
+                                         "state");
+
+        if (getStatus().state != WorkflowState::RecordingActive)
+            setStage (WorkflowState::RecordingActive, textRecording());
+
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (recordPassLock);
+        recordPassActiveLogged = false;
+    }
+
+    if (recordPassFinalizePosted.exchange (false))
+        finalizeRecordPass();
+}
+
+void CuewrightAudioProcessor::finalizeRecordPass()
+{
+    const auto rate = hostSampleRate.load();
+
+    // Copy what the pass captured and work on the copy: the audio thread keeps running and must
+    // not wait while the boundaries are repaired, logged and handed to generation.
+    TimelineRecorder pass;
+
+    {
+        const juce::ScopedLock sl (recordPassLock);
+
+        if (! recorder.passEnded || recorder.recording)
+            return;
+
+        pass = recorder;
+    }
+
+    pass.writePendingLog();
+    pass.finalizeEnd (rate);
+    const auto timeline = pass.finalizeTimeline (rate);
+    const auto engine = recordEngineName (hostKind);
+    const auto events = pass.eventCount();
+
+    // A new pass may have started meanwhile; only the finalised one is dropped.
+    const auto resetRecorder = [this, passNumber = pass.passNumber]
+    {
+        const juce::ScopedLock sl (recordPassLock);
+
+        if (recorder.passNumber == passNumber && ! recorder.recording)
+        {
+            recorder.reset();
+            recordPassRecording = false;
+        }
+    };
+
+    if (timeline.has_value())
+    {
+        SessionTimeline session;
+        static_cast<Timeline&> (session) = *timeline;
+        session.recordedAtMs = juce::Time::currentTimeMillis();
+        session.barEventCount = events;
+
+        storeSessionTimeline (std::move (session));
+        resetRecorder();
+
+        const auto stored = getSessionTimeline();
+        auto& log = DebugLog::instance();
+        log.append ("pass ok engine=" + engine + " events=" + juce::String (events)
+                        + " samples=" + juce::String (stored->totalSamples),
+                    "record");
+        log.append (stored->summaryText().replace ("\n", " | "), "record");
+
+        for (const auto& line : juce::StringArray::fromLines (stored->tableText()))
+            if (const auto trimmed = line.trim(); trimmed.isNotEmpty())
+                log.append (trimmed, "record");
+
+        if (stored->isValid())
+            requestGeneration();
+
+        return;
+    }
+
+    DebugLog::instance().append ("pass fail engine=" + engine + " events=" + juce::String (events)
+                                     + " maxSample=" + juce::String (pass.maxSample)
+                                     + " startSample=" + juce::String (pass.startSample)
+                                     + " polls=" + juce::String (pass.polls)
+                                     + " rate=" + juce::String (rate, 1),
+                                 "record");
+    resetRecorder();
+    DebugLog::instance().append ("finalizeTimeline failed", "record");
+
+    if (getSessionTimeline()->isValid())
+        setStage (WorkflowState::Error, textRecordingFailed());
+    else
+        setStage (WorkflowState::Idle, textExportMidiHint());
+}
+
+void CuewrightAudioProcessor::abortRecordPassForImport()
+{
+    const juce::ScopedLock sl (recordPassLock);
+
+    if (! recorder.recording && ! recorder.passEnded)
+        return;
+
+    DebugLog::instance().append ("Aborting active recording pass for MIDI import", "import");
+    recorder.reset();
+    recordPassActiveLogged = false;
+    recordPassFinalizePosted = false;
+    recordPassRecording = false;
+}

@@ -1,0 +1,155 @@
+// The session: the stored timeline with what is derived from it (published figures, the rendered
+// cue track, the cue text preview, the session's cue files), and the MIDI import that fills it.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "cues/CueFiles.h"
+#include "support/DebugLog.h"
+#include "support/EngineTexts.h"
+
+//==============================================================================
+void CuewrightAudioProcessor::storeSessionTimeline (SessionTimeline timeline)
+{
+    const auto normalised = normaliseBarOptionsFor (cueSettingsCopy().barOptions, timeline);
+
+    ++sessionEpoch;
+    sessionTimeline.set (std::move (timeline));
+    publishTimelineStatus();
+
+    const juce::ScopedLock sl (statusLock);
+    cueSettings.barOptions = normalised;
+    publishSettingsLocked();
+}
+
+void CuewrightAudioProcessor::publishTimelineStatus()
+{
+    const auto timeline = getSessionTimeline();
+
+    const juce::ScopedLock sl (statusLock);
+    status.hasTimeline = timeline->isValid();
+    status.timelineSummary = timeline->summaryText();
+    status.barEventCount = timeline->barEventCount;
+    status.tempoChangeCount = juce::jmax (0, (int) timeline->tempoChanges.size() - 1);
+    status.timeSigChangeCount = juce::jmax (0, (int) timeline->timeSigChanges.size() - 1);
+    status.analysisStartBar = timeline->analysisStartBar;
+    status.totalBars = timeline->totalBars;
+    status.totalSamples = timeline->totalSamples;
+    status.sampleRate = timeline->sampleRate;
+    status.settings.speechVoicePack = cueSettings.speechVoicePack;
+}
+
+void CuewrightAudioProcessor::clearRenderedCues()
+{
+    ++requestIds->cueAudioLoad;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        status.outputWavPath = {};
+        ++status.revision;
+        status.hasCueAudio = false;
+        status.cueAudioLoading = false;
+        status.cueCount = 0;
+
+        if (status.state == WorkflowState::Ready && getSessionTimeline()->isValid())
+            status.state = WorkflowState::Recorded;
+    }
+
+    thumbnail.clear();
+    thumbnailCache.clear();
+    dropPlaybackBuffer();
+}
+
+void CuewrightAudioProcessor::resetSession()
+{
+    ++requestIds->cueAudioLoad;
+
+    {
+        const juce::ScopedLock sl (recordPassLock);
+        recorder.reset();
+        wasPlaying = false;
+        recordPassActiveLogged = false;
+    }
+
+    ++sessionEpoch;
+    sessionTimeline.set (SessionTimeline());
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        cueSlotId = 0;
+        status.outputWavPath = {};
+        status.hasTimeline = false;
+        status.hasCueAudio = false;
+        status.cueAudioLoading = false;
+        status.cueCount = 0;
+        status.timelineSummary = {};
+        status.barEventCount = 0;
+        status.tempoChangeCount = 0;
+        status.timeSigChangeCount = 0;
+        ++status.revision;
+    }
+
+    thumbnail.clear();
+    thumbnailCache.clear();
+    dropPlaybackBuffer();
+    rebuildCuePreviewNow();
+    setStage (WorkflowState::Idle, textExportMidiHint());
+}
+
+void CuewrightAudioProcessor::clearSession()
+{
+    DebugLog::instance().append ("Session cleared");
+    generationRequested = false;
+
+    juce::int32 slot = 0;
+    juce::String outputPath;
+    {
+        const juce::ScopedLock sl (statusLock);
+        slot = cueSlotId;
+        outputPath = status.outputWavPath;
+    }
+
+    resetSession();
+    deleteSessionCueFiles (slot, juce::File::createFileWithoutCheckingPath (outputPath));
+}
+
+//==============================================================================
+void CuewrightAudioProcessor::importMidiFile (const juce::String& path, std::function<void (MidiImportResult)> callback)
+{
+    if (! callback)
+        return;
+
+    if (isGenerating())
+    {
+        callback (MidiImportResult { std::nullopt, textSpeechGeneratingImportLater() });
+        return;
+    }
+
+    abortRecordPassForImport();
+
+    auto shared = lifetime;
+    const auto sampleRate = hostSampleRate.load();
+
+    const auto started = launchBackgroundJob ([shared, path, sampleRate, callback]
+    {
+        auto result = importMidiTimeline (path, sampleRate);
+        ProcessorLifetime::postIfAlive (shared, [callback, result = std::move (result)] { callback (result); });
+    });
+
+    // The callback is always called once: a job that could not start reports the file unread.
+    if (! started)
+        callback (MidiImportResult { std::nullopt, textCannotReadMidiFile() });
+}
+
+juce::String CuewrightAudioProcessor::applyMidiImportResult (const Timeline& timeline, const juce::String& path)
+{
+    storeSessionTimeline (makeImportedSessionTimeline (timeline, juce::Time::currentTimeMillis()));
+    setStage (WorkflowState::Recorded, textTimelineImportedFromMidi());
+
+    for (const auto& line : midiImportLogLines (path, timeline))
+        DebugLog::instance().append (line, midiImportLogCategory);
+
+    if (getSessionTimeline()->isValid())
+        requestGeneration();
+
+    return {};
+}

@@ -1,0 +1,199 @@
+// The plug-in state the host keeps in its project: one line of JSON with the cue settings
+// ("render"), the session timeline ("recording"), the cue slot and the cue WAV's path.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "cues/CueFiles.h"
+#include "support/EngineTexts.h"
+#include "support/JsonValues.h"
+#include "support/JuceCompat.h"
+#include "support/UiLanguage.h"
+
+namespace
+{
+    juce::var writeRenderSettings (const CueSettings& settings, bool languageOverride)
+    {
+        auto render = std::make_unique<juce::DynamicObject>();
+        render->setProperty ("barReadingMode", static_cast<int> (settings.barReadingMode));
+        render->setProperty ("announceBars", settings.barOptions.announceBars);
+        render->setProperty ("useCustomStartBar", settings.barOptions.useCustomStartBar);
+        render->setProperty ("customStartBar", settings.barOptions.customStartBar);
+        render->setProperty ("useCustomEndBar", settings.barOptions.useCustomEndBar);
+        render->setProperty ("customEndBar", settings.barOptions.customEndBar);
+        render->setProperty ("announceTempoPreview", settings.previewOptions.announceTempoPreview);
+        render->setProperty ("announceTimeSigPreview", settings.previewOptions.announceTimeSigPreview);
+        render->setProperty ("speechVoicePack", settings.speechVoicePack == SpeechVoicePack::female ? 3 : 2);
+        render->setProperty ("announcementLanguageOverride", languageOverride);
+
+        if (languageOverride)
+            render->setProperty ("announcementLanguage", settings.announcementLanguage == AnnouncementLanguage::english ? 1 : 0);
+
+        return juce::var (render.release());
+    }
+
+    using JsonValues::readInt32;
+
+    void readRenderSettings (const juce::DynamicObject& render, CueSettings& settings, bool& languageOverride)
+    {
+        const auto get = [&render] (const char* key) { return render.getProperty (key); };
+
+        settings.barReadingMode = static_cast<BarReadingMode> (readInt32 (get ("barReadingMode")));
+        settings.barOptions.announceBars = static_cast<bool> (get ("announceBars"));
+        settings.barOptions.useCustomStartBar = static_cast<bool> (get ("useCustomStartBar"));
+        settings.barOptions.customStartBar = readInt32 (get ("customStartBar"));
+        settings.barOptions.useCustomEndBar = static_cast<bool> (get ("useCustomEndBar"));
+
+        const auto endBar = readInt32 (get ("customEndBar"));
+        settings.barOptions.customEndBar = render.hasProperty ("customEndBar") && endBar >= 1 ? endBar : 1;
+
+        settings.previewOptions.announceTempoPreview = static_cast<bool> (get ("announceTempoPreview"));
+        settings.previewOptions.announceTimeSigPreview = static_cast<bool> (get ("announceTimeSigPreview"));
+
+        const auto voice = readInt32 (get ("speechVoicePack"));
+        settings.speechVoicePack = voice == 1 || voice == 3 ? SpeechVoicePack::female : SpeechVoicePack::male;
+
+        const auto hasLanguage = render.hasProperty ("announcementLanguage");
+        languageOverride = render.hasProperty ("announcementLanguageOverride")
+                               ? static_cast<bool> (get ("announcementLanguageOverride"))
+                               : hasLanguage;
+
+        if (languageOverride && hasLanguage)
+            settings.announcementLanguage = readInt32 (get ("announcementLanguage")) == 1 ? AnnouncementLanguage::english
+                                                                                          : AnnouncementLanguage::chinese;
+        else
+            settings.announcementLanguage = isEnglishUi() ? AnnouncementLanguage::english : AnnouncementLanguage::chinese;
+    }
+} // namespace
+
+//==============================================================================
+void CuewrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto root = std::make_unique<juce::DynamicObject>();
+    root->setProperty ("render", writeRenderSettings (cueSettingsCopy(), announcementLanguageOverride));
+
+    if (const auto timeline = getSessionTimeline(); timeline->isValid())
+        root->setProperty ("recording", writeTimelineJson (*timeline));
+
+    {
+        const juce::ScopedLock sl (statusLock);
+
+        if (cueSlotId > 0)
+            root->setProperty ("cueSlotId", cueSlotId);
+
+        if (status.outputWavPath.isNotEmpty() && juce::File (status.outputWavPath).existsAsFile())
+            root->setProperty ("outputWav", status.outputWavPath);
+    }
+
+    const auto text = cw::compat::jsonOnOneLine (juce::var (root.release()));
+    destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    juce::var parsed;
+
+    if (juce::JSON::parse (juce::String::createStringFromData (data, sizeInBytes), parsed).failed())
+        return;
+
+    // JUCE 7 calls arrays objects too; only a real object is a state.
+    auto* root = parsed.getDynamicObject();
+
+    if (root == nullptr)
+        return;
+
+    if (auto* render = root->getProperty ("render").getDynamicObject())
+    {
+        auto settings = cueSettingsCopy();
+        bool languageOverride = false;
+        readRenderSettings (*render, settings, languageOverride);
+        announcementLanguageOverride = languageOverride;
+
+        const juce::ScopedLock sl (statusLock);
+        cueSettings = settings;
+    }
+
+    bool ok = false;
+    auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
+
+    if (ok)
+    {
+        storeSessionTimeline (std::move (timeline));
+        setStage (WorkflowState::Recorded, textLoadedRecordingFromProject());
+    }
+    else
+    {
+        resetSession();
+    }
+
+    juce::int32 slot = getCueSlotId();
+
+    if (root->hasProperty ("cueSlotId"))
+        slot = juce::jmax (0, readInt32 (root->getProperty ("cueSlotId")));
+
+    // The saved path is outside input: it is used only when it names one of this system's own cue
+    // files in the cue folder; otherwise the session's slot file stands in for it.
+    juce::File candidate;
+    const auto savedPath = root->getProperty ("outputWav");
+
+    if (savedPath.isString() && savedPath.toString().isNotEmpty())
+    {
+        const auto saved = juce::File::createFileWithoutCheckingPath (savedPath.toString());
+
+        if (slot < 1 && saved.hasFileExtension ("wav") && saved.getFileNameWithoutExtension().startsWith ("Cuewrigth_cue_"))
+            slot = juce::jmax (0, parseTrailingNumber (saved.getFileNameWithoutExtension()));
+
+        if (isOwnCueFile (saved) && (saved.existsAsFile() || slot < 1))
+            candidate = saved;
+        else if (slot >= 1)
+            candidate = cueFileForNumber (slot);
+    }
+    else if (slot >= 1)
+    {
+        candidate = cueFileForNumber (slot);
+    }
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        cueSlotId = slot;
+    }
+
+    if (candidate == juce::File() || ! candidate.existsAsFile())
+    {
+        clearRenderedCues();
+    }
+    else
+    {
+        {
+            const juce::ScopedLock sl (statusLock);
+            status.outputWavPath = candidate.getFullPathName();
+            status.hasCueAudio = false;
+            status.cueAudioLoading = true;
+            ++status.revision;
+        }
+
+        thumbnail.clear();
+        thumbnailCache.clear();
+
+        const auto epoch = sessionEpoch.load();
+        postIfAlive ([this, epoch]
+        {
+            loadRenderedCueAudio();
+
+            const auto hasTimeline = getSessionTimeline()->isValid();
+            const juce::ScopedLock sl (statusLock);
+
+            if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
+                status.state = WorkflowState::Ready;
+        });
+    }
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        publishSettingsLocked();
+    }
+
+    requestCuePreviewRebuild();
+}
