@@ -1,0 +1,272 @@
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "cues/CueFiles.h"
+#include "support/EngineTexts.h"
+#include "support/UiLanguage.h"
+
+#include "harness/MessagePump.h"
+#include "harness/TemporaryUserFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    SessionTimeline fourBars (double sampleRate = 44100.0)
+    {
+        SessionTimeline timeline;
+        timeline.sampleRate = sampleRate;
+        timeline.totalBars = 4;
+        timeline.totalSamples = (juce::int64) (sampleRate * 8.0);
+        timeline.tempoChanges.push_back ({ 1, 1.0, 120.0, 120.0 });
+        timeline.timeSigChanges.push_back ({ 1, 4, 4 });
+
+        for (int bar = 1; bar <= 4; ++bar)
+            timeline.barSampleMap.push_back ({ bar, (juce::int64) (sampleRate * 2.0) * (bar - 1) });
+
+        timeline.recordedAtMs = 1770000000000;
+        timeline.barEventCount = 4;
+        return timeline;
+    }
+
+    juce::String stateText (CuewrightAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block.toString();
+    }
+
+    void restore (CuewrightAudioProcessor& processor, const juce::String& text)
+    {
+        processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    }
+
+    /** A silent WAV at the path, standing in for a rendered cue track. */
+    void writeWav (const juce::File& file, int samples = 4410)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        auto stream = file.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> buffer (1, samples);
+        buffer.clear();
+        writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+    }
+
+    struct PluginState : ::testing::Test
+    {
+        TemporaryUserFolders folders;
+
+        void SetUp() override { setUiLanguage (UiLanguage::english); }
+    };
+} // namespace
+
+TEST_F (PluginState, AFreshProcessorSavesOnlyItsSettingsOnOneLine)
+{
+    CuewrightAudioProcessor processor;
+    const auto text = stateText (processor);
+
+    EXPECT_EQ (text, R"({"render": {"barReadingMode": 0, "announceBars": true, "useCustomStartBar": false, )"
+                     R"("customStartBar": 1, "useCustomEndBar": false, "customEndBar": 1, "announceTempoPreview": true, )"
+                     R"("announceTimeSigPreview": true, "speechVoicePack": 2, "announcementLanguageOverride": false}})");
+}
+
+TEST_F (PluginState, SettingsAndTimelineComeBackInKeyOrder)
+{
+    // Settings first: with a timeline stored, a change of voice or language starts a generation.
+    CuewrightAudioProcessor original;
+    original.setBarReadingMode (BarReadingMode::tactical);
+    original.setSpeechVoicePack (SpeechVoicePack::female);
+    original.chooseAnnouncementLanguage (AnnouncementLanguage::chinese);
+    original.storeSessionTimeline (fourBars());
+    original.setBarAnnouncementOptions ({ true, true, 2, true, 3 });
+
+    const auto text = stateText (original);
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_LT (text.indexOf ("\"render\""), text.indexOf ("\"recording\""));
+    EXPECT_TRUE (text.contains ("\"speechVoicePack\": 3"));
+    EXPECT_TRUE (text.contains ("\"announcementLanguageOverride\": true, \"announcementLanguage\": 0}"));
+
+    CuewrightAudioProcessor restored;
+    restore (restored, text);
+
+    const auto status = restored.getStatus();
+    EXPECT_EQ (status.state, WorkflowState::Recorded);
+    EXPECT_EQ (status.stateMessage, textLoadedRecordingFromProject());
+    EXPECT_TRUE (status.settings == original.getStatus().settings);
+    EXPECT_TRUE (restored.isAnnouncementLanguageOverridden());
+
+    const auto timeline = restored.getSessionTimeline();
+    EXPECT_EQ (timeline->totalBars, 4);
+    EXPECT_EQ (timeline->recordedAtMs, 1770000000000);
+    EXPECT_NEAR (timeline->sampleRate, 44100.0, 1.0e-9);
+    ASSERT_EQ (timeline->barSampleMap.size(), 4u);
+    EXPECT_EQ (timeline->barSampleMap[3].sample, 264600);
+}
+
+TEST_F (PluginState, HandMadeSettingsReadTheWayTheyAreMeant)
+{
+    struct Case
+    {
+        const char* render;
+        UiLanguage interface;
+        SpeechVoicePack voice;
+        AnnouncementLanguage language;
+        bool overridden;
+        juce::int32 endBar;
+    };
+
+    const Case cases[] = {
+        { R"({"speechVoicePack": 1})",                              UiLanguage::english, SpeechVoicePack::female, AnnouncementLanguage::english, false, 1 },
+        { R"({"speechVoicePack": 0})",                              UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 1 },
+        { R"({"speechVoicePack": 2, "announcementLanguage": 1})",   UiLanguage::chinese, SpeechVoicePack::male,   AnnouncementLanguage::english, true,  1 },
+        { R"({"speechVoicePack": 3})",                              UiLanguage::chinese, SpeechVoicePack::female, AnnouncementLanguage::chinese, false, 1 },
+        { R"({"customEndBar": 0})",                                 UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 1 },
+        { R"({"customEndBar": 7})",                                 UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 7 },
+        { R"({"customEndBar": 1e300, "barReadingMode": -1e300})",   UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 2147483647 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.render);
+        setUiLanguage (c.interface);
+        CuewrightAudioProcessor processor;
+        restore (processor, juce::String (R"({"render": )") + c.render + "}");
+
+        const auto settings = processor.getStatus().settings;
+        EXPECT_EQ (settings.speechVoicePack, c.voice);
+        EXPECT_EQ (settings.announcementLanguage, c.language);
+        EXPECT_EQ (processor.isAnnouncementLanguageOverridden(), c.overridden);
+        EXPECT_EQ (settings.barOptions.customEndBar, c.endBar);
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+    }
+}
+
+TEST_F (PluginState, TextThatIsNotAnObjectChangesNothing)
+{
+    CuewrightAudioProcessor processor;
+    processor.setBarReadingMode (BarReadingMode::tactical);
+    processor.storeSessionTimeline (fourBars());
+    const auto before = stateText (processor);
+
+    juce::MemoryOutputStream utf16;
+    utf16.writeByte ((char) 0xff);
+    utf16.writeByte ((char) 0xfe);
+    utf16.writeString ("[1, 2]");
+
+    for (const auto& garbage : { juce::String ("[]"), juce::String ("null"), juce::String ("garbage{"),
+                                 juce::String ("\"render\""), juce::String ("42") })
+    {
+        SCOPED_TRACE (garbage);
+        restore (processor, garbage);
+        EXPECT_EQ (stateText (processor), before);
+    }
+
+    processor.setStateInformation (utf16.getData(), (int) utf16.getDataSize());
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (stateText (processor), before);
+}
+
+TEST_F (PluginState, AStateInUtf16WithByteOrderMarkIsRead)
+{
+    const auto text = juce::String (R"({"render": {"barReadingMode": 1, "speechVoicePack": 3}})");
+    juce::MemoryBlock block;
+    block.append ("\xff\xfe", 2);
+    block.append (text.toUTF16().getAddress(), text.length() * 2);
+
+    CuewrightAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (processor.getStatus().settings.barReadingMode, BarReadingMode::tactical);
+    EXPECT_EQ (processor.getStatus().settings.speechVoicePack, SpeechVoicePack::female);
+}
+
+TEST_F (PluginState, AnInvalidRecordingResetsTheSession)
+{
+    CuewrightAudioProcessor processor;
+    processor.storeSessionTimeline (fourBars());
+    restore (processor, R"({"render": {}, "recording": {"totalBars": 0}})");
+
+    EXPECT_FALSE (processor.getSessionTimeline()->isValid());
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+    EXPECT_EQ (processor.getCueSlotId(), 0);
+}
+
+TEST_F (PluginState, ACueTrackNamedForAnotherFolderIsFoundInItsNumberedFolder)
+{
+    CuewrightAudioProcessor processor;
+    const auto slotFile = cueFileForNumber (7);
+    writeWav (slotFile);
+
+    const auto moved = folders.root().getChildFile ("elsewhere/Cuewrigth_cue_7.wav").getFullPathName();
+    auto state = juce::String (R"({"render": {}, "recording": )")
+               + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+               + R"(, "outputWav": ")" + moved + "\"}";
+    restore (processor, state);
+
+    EXPECT_EQ (processor.getCueSlotId(), 7);
+    EXPECT_EQ (processor.getOutputWavPath(), slotFile.getFullPathName());
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Ready; }));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().hasCueAudio; }));
+}
+
+TEST_F (PluginState, AForeignOutputWavIsNeverUsedNorTouched)
+{
+    // A session file is outside input: whatever it names, only this system's own cue files in the
+    // cue folder are ever deleted or rewritten.
+    for (const auto* name : { "precious/take.wav", "precious/Cuewrigth_cue_3.wav", "Documents/Cuewright/notes.wav" })
+    {
+        SCOPED_TRACE (name);
+        const auto precious = folders.home().getChildFile (name);
+        writeWav (precious);
+        const auto original = precious.loadFileAsString();
+
+        CuewrightAudioProcessor processor;
+        auto state = juce::String (R"({"render": {}, "recording": )")
+                   + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                   + R"(, "outputWav": ")" + precious.getFullPathName() + "\"}";
+        restore (processor, state);
+
+        EXPECT_NE (processor.getOutputWavPath(), precious.getFullPathName());
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
+
+        processor.setBarReadingMode (BarReadingMode::tactical);
+        processor.clearRenderedCues();
+        processor.clearSession();
+        MessagePump::runFor (50);
+
+        ASSERT_TRUE (precious.existsAsFile());
+        EXPECT_EQ (precious.loadFileAsString(), original);
+        EXPECT_FALSE (stateText (processor).contains (precious.getFullPathName()));
+    }
+}
+
+TEST_F (PluginState, AStateFromAnotherSlotUsesThatSlotsFile)
+{
+    writeWav (cueFileForNumber (3));
+    writeWav (cueFileForNumber (5));
+
+    CuewrightAudioProcessor processor;
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                            + R"(, "cueSlotId": 5})");
+
+    EXPECT_EQ (processor.getCueSlotId(), 5);
+    EXPECT_EQ (processor.getOutputWavPath(), cueFileForNumber (5).getFullPathName());
+    EXPECT_TRUE (juce::JSON::parse (stateText (processor))["cueSlotId"].equals (5));
+}
+
+TEST_F (PluginState, AMissingCueTrackKeepsTheTimelineAndTheSlot)
+{
+    CuewrightAudioProcessor processor;
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                            + R"(, "cueSlotId": 9, "outputWav": "/nowhere/Cuewrigth_cue_9.wav"})");
+
+    EXPECT_EQ (processor.getCueSlotId(), 9);
+    EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
+    EXPECT_TRUE (processor.getSessionTimeline()->isValid());
+}
