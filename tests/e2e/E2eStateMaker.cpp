@@ -8,7 +8,7 @@
 //
 // TIMELINE.json is the timeline JSON object, RENDER.json the "render" settings object of the
 // state. STATE receives the bytes of getStateInformation. Exit codes: 0 done, 1 failed,
-// 2 bad arguments, 77 this build of the processor cannot generate cues yet.
+// 2 bad arguments.
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "engine/Timeline.h"
@@ -19,33 +19,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
-#include <type_traits>
-#include <utility>
 
 namespace
 {
     constexpr int exitFailed = 1;
     constexpr int exitUsage = 2;
-    constexpr int exitNotAvailable = 77;
-
-    // TODO(e2e): drop this detection and call processor.requestGeneration() directly once the
-    // generation control has landed in CuewrightAudioProcessor. Until then the state maker reports
-    // that it cannot generate, and the end-to-end test is skipped with that message.
-    template <typename Processor, typename = void>
-    struct CanRequestGeneration : std::false_type {};
-
-    template <typename Processor>
-    struct CanRequestGeneration<Processor, std::void_t<decltype (std::declval<Processor&>().requestGeneration())>>
-        : std::true_type {};
-
-    template <typename Processor>
-    void startGeneration (Processor& processor)
-    {
-        if constexpr (CanRequestGeneration<Processor>::value)
-            processor.requestGeneration();
-        else
-            juce::ignoreUnused (processor);
-    }
 
     juce::String argumentAfter (const juce::StringArray& args, const juce::String& name)
     {
@@ -99,13 +77,6 @@ namespace
             return exitUsage;
         }
 
-        if (! CanRequestGeneration<CuewrightAudioProcessor>::value)
-        {
-            std::cout << "state maker: CuewrightAudioProcessor has no public requestGeneration() in this build,"
-                         " so no cue WAV can be generated yet\n";
-            return exitNotAvailable;
-        }
-
         juce::String error;
         const auto timelineJson = readJsonFile (timelinePath, error);
         const auto settingsJson = error.isEmpty() ? readJsonFile (settingsPath, error) : juce::var();
@@ -139,7 +110,7 @@ namespace
             return fail ("restoring the timeline left the processor in " + workflowStateName (afterRestore.state)
                          + " (\"" + afterRestore.stateMessage + "\"), expected Recorded with a timeline");
 
-        startGeneration (processor);
+        processor.requestGeneration();
 
         const auto finished = [&processor]
         {

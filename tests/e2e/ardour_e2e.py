@@ -11,8 +11,7 @@
 4. Ardour builds the session again from the template and renders it offline to a float WAV.
 5. Every bar's cue onset in the export must lie within the tolerance of Ardour's bar position.
 
-Exit codes: 0 passed, 1 failed, 77 skipped (Ardour is not installed, or the product cannot
-generate cues yet), 2 bad usage.
+Exit codes: 0 passed, 1 failed, 77 skipped (Ardour is not installed), 2 bad usage.
 """
 
 import argparse
@@ -217,8 +216,6 @@ def make_state(args, env, work, timeline):
     log(f"state maker: exit {result.returncode} after {time.monotonic() - started:.1f} s")
     if output:
         log("  " + output.replace("\n", "\n  "))
-    if result.returncode == SKIP:
-        raise Skip("the product cannot generate cues in this build yet (see the state maker's message above)")
     if result.returncode != 0:
         raise Failure("the state maker could not generate the cue WAV and the state")
     with open(state_file, "rb") as f:
