@@ -45,6 +45,9 @@ public:
         loadSpeechPack). True when at least one entry was decoded and the walk reached its end. */
     bool load (const juce::File& file);
 
+    /** The same for a pack already read into memory (from the container's magic on). */
+    bool loadBytes (const juce::MemoryBlock& pack);
+
     /** Unmasks, unpacks and parses one entry and stores it under the name (replacing an entry of
         the same name). False, with lastError set, when the payload is not a JSON object or lacks
         the "manifest" or "atoms" object. */
