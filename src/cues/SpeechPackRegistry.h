@@ -28,10 +28,10 @@ public:
 
     /** The process's registry. The first call ever loads speechPackFile () when it names an existing
         file, once per process and never again (also after a failure). A caller arriving while that
-        load runs waits for it. The load unpacks and parses the whole pack (about a hundred
-        milliseconds for the default pack), so the message thread should not be the first caller:
-        run warm () on a background job at start-up and check isLoadFinished () before asking on
-        the message thread. Any thread. */
+        load runs waits for it. The load unpacks and parses the whole pack (about half a second for
+        the default pack of both voices), so the message thread must not be the first caller: run
+        warm () on a background job at start-up and check isLoadFinished () before asking on the
+        message thread. Any thread. */
     static SpeechPackRegistry& instance();
 
     /** Makes sure the process's registry is loaded; meant for a background job. Any thread. */
