@@ -48,7 +48,26 @@ juce::MemoryBlock unmaskSpeechPackEntry (const juce::MemoryBlock& data)
 
 juce::MemoryBlock decodeSpeechPackHex (const juce::String& text)
 {
-    const auto* utf8 = text.toRawUTF8();
+    // Nibble values, -1 for every byte that is not a hexadecimal digit (multi-byte UTF-8 sequences
+    // only hold bytes of 0x80 and above, so they are skipped whole).
+    static const auto nibbles = []
+    {
+        std::array<juce::int8, 256> table {};
+        table.fill (-1);
+
+        for (int c = 0; c < 10; ++c)
+            table[size_t ('0' + c)] = static_cast<juce::int8> (c);
+
+        for (int c = 0; c < 6; ++c)
+        {
+            table[size_t ('a' + c)] = static_cast<juce::int8> (10 + c);
+            table[size_t ('A' + c)] = static_cast<juce::int8> (10 + c);
+        }
+
+        return table;
+    }();
+
+    const auto* utf8 = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
     const auto numBytes = text.getNumBytesAsUTF8();
 
     juce::MemoryBlock result (numBytes / 2, false);
@@ -58,17 +77,17 @@ juce::MemoryBlock decodeSpeechPackHex (const juce::String& text)
 
     for (size_t i = 0; i < numBytes; ++i)
     {
-        const auto c = static_cast<unsigned char> (utf8[i]);
-        int nibble;
+        const auto nibble = nibbles[utf8[i]];
 
-        if (c >= '0' && c <= '9')
-            nibble = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            nibble = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            nibble = c - 'A' + 10;
-        else
-            continue; // multi-byte UTF-8 sequences only hold bytes >= 0x80 and are skipped whole
+        if (nibble < 0)
+            continue;
+
+        // The common case: two digits in a row.
+        if (high < 0 && i + 1 < numBytes && nibbles[utf8[i + 1]] >= 0)
+        {
+            out[written++] = static_cast<juce::uint8> ((nibble << 4) | nibbles[utf8[++i]]);
+            continue;
+        }
 
         if (high < 0)
         {

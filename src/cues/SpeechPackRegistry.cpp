@@ -22,31 +22,29 @@ namespace
              | (static_cast<juce::uint32> (bytes[3]) << 24);
     }
 
-    /** The unpacked gzip stream, or nothing when it is not gzip or would unpack to more than the
-        bound. Anything after a damaged part of the stream is lost; what came before is kept and
-        left for the JSON parser to judge. */
-    std::optional<juce::MemoryBlock> gunzipBounded (const juce::MemoryBlock& packed)
+    /** Unpacks the gzip stream; false when it would unpack to more than the bound. Anything after
+        a damaged part of the stream is lost; what came before is kept and left for the JSON parser
+        to judge. */
+    bool gunzipBounded (const juce::MemoryBlock& packed, juce::MemoryOutputStream& unpacked)
     {
         juce::MemoryInputStream source (packed, false);
         juce::GZIPDecompressorInputStream unzipper (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
-
-        juce::MemoryBlock unpacked;
-        juce::MemoryBlock chunk (64 * 1024);
+        juce::HeapBlock<char> chunk (256 * 1024);
 
         for (;;)
         {
-            const auto got = unzipper.read (chunk.getData(), static_cast<int> (chunk.getSize()));
+            const auto got = unzipper.read (chunk.get(), 256 * 1024);
 
             if (got <= 0)
                 break;
 
-            if (unpacked.getSize() + static_cast<size_t> (got) > SpeechPackFile::maxUnpackedEntryBytes)
-                return std::nullopt;
+            if (unpacked.getDataSize() + static_cast<size_t> (got) > SpeechPackFile::maxUnpackedEntryBytes)
+                return false;
 
-            unpacked.append (chunk.getData(), static_cast<size_t> (got));
+            unpacked.write (chunk.get(), static_cast<size_t> (got));
         }
 
-        return unpacked;
+        return true;
     }
 
     /** How deeply the JSON text nests arrays and objects, counted the way the parser will meet them
@@ -87,10 +85,10 @@ namespace
         return deepest;
     }
 
-    juce::var parseEntryJson (const juce::MemoryBlock& unpacked)
+    juce::var parseEntryJson (const juce::MemoryOutputStream& unpacked)
     {
         const auto* text = static_cast<const char*> (unpacked.getData());
-        const auto size = unpacked.getSize();
+        const auto size = unpacked.getDataSize();
 
         if (size == 0
             || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (juce::jmin (size, size_t (std::numeric_limits<int>::max()))))
@@ -153,6 +151,14 @@ bool SpeechPackRegistry::load (const juce::File& file)
         return false;
     }
 
+    return loadBytes (pack);
+}
+
+bool SpeechPackRegistry::loadBytes (const juce::MemoryBlock& pack)
+{
+    entries.clear();
+    lastError = {};
+
     const auto* bytes = static_cast<const juce::uint8*> (pack.getData());
     const auto size = pack.getSize();
 
@@ -214,8 +220,11 @@ bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::Memor
 
     try
     {
-        if (const auto unpacked = gunzipBounded (unmaskSpeechPackEntry (data)))
-            root = parseEntryJson (*unpacked);
+        // Stream growth is geometric; gzip text of hex digits unpacks to about twice its size.
+        juce::MemoryOutputStream unpacked (juce::jmin (data.getSize() * 3, SpeechPackFile::maxUnpackedEntryBytes));
+
+        if (gunzipBounded (unmaskSpeechPackEntry (data), unpacked))
+            root = parseEntryJson (unpacked);
     }
     catch (const std::bad_alloc&)
     {

@@ -28,10 +28,10 @@ public:
 
     /** The process's registry. The first call ever loads speechPackFile () when it names an existing
         file, once per process and never again (also after a failure). A caller arriving while that
-        load runs waits for it. The load unpacks and parses the whole pack (about a hundred
-        milliseconds for the default pack), so the message thread should not be the first caller:
-        run warm () on a background job at start-up and check isLoadFinished () before asking on
-        the message thread. Any thread. */
+        load runs waits for it. The load unpacks and parses the whole pack (about half a second for
+        the default pack of both voices), so the message thread must not be the first caller: run
+        warm () on a background job at start-up and check isLoadFinished () before asking on the
+        message thread. Any thread. */
     static SpeechPackRegistry& instance();
 
     /** Makes sure the process's registry is loaded; meant for a background job. Any thread. */
@@ -44,6 +44,9 @@ public:
     /** Empties the registry and reads the pack file into it (the steps and messages of
         loadSpeechPack). True when at least one entry was decoded and the walk reached its end. */
     bool load (const juce::File& file);
+
+    /** The same for a pack already read into memory (from the container's magic on). */
+    bool loadBytes (const juce::MemoryBlock& pack);
 
     /** Unmasks, unpacks and parses one entry and stores it under the name (replacing an entry of
         the same name). False, with lastError set, when the payload is not a JSON object or lacks

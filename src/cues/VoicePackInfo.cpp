@@ -12,3 +12,11 @@ std::vector<VoicePackInfo> listVoicePacks()
 
     return rows;
 }
+
+std::optional<std::vector<VoicePackInfo>> listVoicePacksIfLoaded()
+{
+    if (! SpeechPackRegistry::isLoadFinished())
+        return std::nullopt;
+
+    return listVoicePacks();
+}

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** One row of the voice-pack list shown by the editor and the settings page. */
@@ -22,3 +23,8 @@ struct VoicePackInfo
     thread call it only once SpeechPackRegistry::isLoadFinished () is true (warm the registry on a
     background job first). */
 std::vector<VoicePackInfo> listVoicePacks();
+
+/** listVoicePacks () once the speech pack's one load has finished; nothing while it has not (not
+    started, or still running on its background job), so the message thread never waits for it.
+    Start the load with SpeechPackRegistry::warm () on a background job. Any thread. */
+std::optional<std::vector<VoicePackInfo>> listVoicePacksIfLoaded();

@@ -312,3 +312,25 @@ TEST (SpeechPackRegistryInstance, ConcurrentFirstCallersAllSeeTheFinishedLoad)
     EXPECT_TRUE (SpeechPackRegistry::isLoadFinished());
     overrideSpeechPackFile ({});
 }
+
+TEST (SpeechPackRegistryInstance, TheMessageThreadCanAskForTheVoiceListWithoutWaitingForTheLoad)
+{
+    if (SpeechPackRegistry::isLoadFinished())
+        GTEST_SKIP() << "the process's registry was loaded by an earlier test";
+
+    TemporaryUserFolders folders;
+    const auto pack = writePack (folders.root().getChildFile ("speech.pak"),
+                                 { { male, SpeechPackWriter::encodeEntry (voiceWithKeys ({ "atom/concise/1" })) } });
+    overrideSpeechPackFile (pack);
+
+    EXPECT_FALSE (listVoicePacksIfLoaded().has_value()); // nothing started the load yet
+
+    std::thread job (SpeechPackRegistry::warm);
+    job.join();
+
+    const auto voices = listVoicePacksIfLoaded();
+    ASSERT_TRUE (voices.has_value());
+    EXPECT_TRUE (voices->at (0).installed);
+    EXPECT_FALSE (voices->at (1).installed);
+    overrideSpeechPackFile ({});
+}
