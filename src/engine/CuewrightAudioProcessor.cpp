@@ -1,5 +1,6 @@
 #include "engine/CuewrightAudioProcessor.h"
 
+#include "cues/SpeechPackRegistry.h"
 #include "editor/CuewrightAudioProcessorEditor.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
@@ -80,6 +81,11 @@ juce::AudioProcessorEditor* CuewrightAudioProcessor::createEditor()
 {
     shuttingDown = false;
     lifetime->setAlive (true);
+
+    // The window lists the voice packs; reading the pack takes longer than a frame, so it starts
+    // now on a job of its own and the window asks only once it has finished.
+    if (! SpeechPackRegistry::isLoadFinished())
+        launchBackgroundJob ([] { SpeechPackRegistry::warm(); });
     return new CuewrightAudioProcessorEditor (*this);
 }
 
