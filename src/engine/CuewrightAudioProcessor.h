@@ -364,7 +364,7 @@ private:
     BarCounter transportBarCounter;                           // audio thread, under recordPassLock
     juce::int32 cueSlotId = 0;                                // under statusLock
     bool wasPlaying = false;                                  // under recordPassLock
-    bool recordPassActiveLogged = false;                      // under recordPassLock
+    bool recordPassActiveLogged = false;                      // message thread
     UpdateChecker updateChecker;
 
     SessionTimelineStore::Snapshot audioTimeline;             // audio thread's copy of the session timeline

@@ -55,7 +55,9 @@ void CuewrightAudioProcessor::RecordPassService::timerCallback()
 
 void CuewrightAudioProcessor::startRecordPassService()
 {
-    recordPassService.startTimer (recordPassServiceIntervalMs);
+    // Passes are armed only under Steinberg hosts; elsewhere there is nothing to look after.
+    if (hostKind == HostKind::cubase)
+        recordPassService.startTimer (recordPassServiceIntervalMs);
 }
 
 void CuewrightAudioProcessor::updateRecordPass()
@@ -75,7 +77,8 @@ void CuewrightAudioProcessor::updateRecordPass()
             if (! recorder.recording)
                 return;
 
-            firstNotice = ! std::exchange (recordPassActiveLogged, true);
+            firstNotice = ! recordPassActiveLogged;
+            recordPassActiveLogged = true;
             startSample = recorder.startSample;
             events = recorder.eventCount();
 
@@ -95,10 +98,7 @@ void CuewrightAudioProcessor::updateRecordPass()
         return;
     }
 
-    {
-        const juce::ScopedLock sl (recordPassLock);
-        recordPassActiveLogged = false;
-    }
+    recordPassActiveLogged = false;
 
     if (recordPassFinalizePosted.exchange (false))
         finalizeRecordPass();
