@@ -60,9 +60,9 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
     // around every export) must not be left silent, so a published track is loaded again.
     if (! hasPlaybackAudio.load())
     {
-        const auto status = getStatus();
+        const auto published = getStatus();
 
-        if (status.outputWavPath.isNotEmpty() && ! status.cueAudioLoading)
+        if (published.outputWavPath.isNotEmpty() && ! published.cueAudioLoading)
             postIfAlive ([this] { if (! hasPlaybackAudio.load()) loadRenderedCueAudio(); });
     }
 }
