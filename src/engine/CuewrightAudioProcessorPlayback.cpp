@@ -9,6 +9,11 @@ namespace
 {
     juce::String formatHostBpm (double bpm)
     {
+        // The tempo is the host's: converting a value beyond the integer range (or NaN) would be
+        // undefined, so such a value is only ever written out.
+        if (! (std::abs (bpm) < 1.0e15))
+            return juce::String (bpm, 1);
+
         const auto whole = (juce::int64) bpm;
         return std::abs (bpm - (double) whole) < 0.01 ? juce::String (whole) : juce::String (bpm, 1);
     }
