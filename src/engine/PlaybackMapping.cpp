@@ -28,12 +28,28 @@ namespace
                    : hostSample + timeline.analysisStartSample;
     }
 
-    /** The last bar whose start the sample has reached; none when it lies before the first entry. */
+    /** The last bar whose start the sample has reached, walking the map in order and stopping at
+        the first entry past the sample; none when it lies before the first entry. */
     std::optional<juce::int32> lookUpBar (const Timeline& timeline, juce::int64 sample) noexcept
     {
+        const auto& map = timeline.barSampleMap;
+
+        // On a prepared map whose samples ascend, the walk's answer is found by bisection: a long
+        // timeline costs the audio thread no more than a short one.
+        if (timeline.hasPreparedQueries() && timeline.preparedQueries.barSamplesAscending)
+        {
+            const auto after = std::upper_bound (map.begin(), map.end(), sample,
+                                                 [] (juce::int64 s, const BarSample& entry) { return s < entry.sample; });
+
+            if (after == map.begin())
+                return std::nullopt;
+
+            return std::prev (after)->bar;
+        }
+
         std::optional<juce::int32> bar;
 
-        for (const auto& entry : timeline.barSampleMap)
+        for (const auto& entry : map)
         {
             if (sample < entry.sample)
                 break;

@@ -122,6 +122,7 @@ struct Timeline
         bool ready = false;
         bool tempoChangesOrdered = false;
         bool timeSigChangesOrdered = false;
+        bool barSamplesAscending = false; ///< barSampleMap's samples never decrease
         size_t tempoChangeCount = 0;
         size_t timeSigChangeCount = 0;
         size_t barSampleCount = 0;

@@ -364,6 +364,8 @@ void Timeline::prepareQueries()
     PreparedQueries prepared;
     prepared.tempoChangesOrdered = isOrderedByBar (tempoChanges);
     prepared.timeSigChangesOrdered = isOrderedByBar (timeSigChanges);
+    prepared.barSamplesAscending = std::is_sorted (barSampleMap.begin(), barSampleMap.end(),
+                                                   [] (const BarSample& a, const BarSample& b) { return a.sample < b.sample; });
     prepared.tempoChangeCount = tempoChanges.size();
     prepared.timeSigChangeCount = timeSigChanges.size();
     prepared.barSampleCount = barSampleMap.size();

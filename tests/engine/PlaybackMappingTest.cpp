@@ -666,3 +666,34 @@ TEST (PlaybackMapping, AnLv2BarCountFromZeroIsReadAsTheFirstBar)
     HostPosition noCount;
     EXPECT_FALSE (withBarCountFromOne (noCount, true).getBarCount().hasValue());
 }
+
+TEST (PlaybackMapping, a_prepared_timeline_finds_the_same_bars_as_the_walk)
+{
+    // A long recorded map, plus one with a sample that goes back (damaged or hand-made), where the
+    // walk stops early and bisection must not be used.
+    auto recorded = recordedTimeline (2000);
+    auto disordered = recordedTimeline (40);
+    disordered.barSampleMap[20].sample = disordered.barSampleMap[5].sample;
+
+    for (auto* source : { &recorded, &disordered })
+    {
+        Timeline walked = *source;
+        walked.preparedQueries = {};
+        Timeline prepared = *source;
+        prepared.prepareQueries();
+        const auto* timeline = &walked;
+        auto& random = juce::Random::getSystemRandom();
+
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto sample = random.nextInt64() % (timeline->totalSamples + 10000) - 5000;
+            HostPosition position;
+            position.setIsPlaying (true);
+            BarCounter walkCounter, bisectCounter;
+
+            EXPECT_EQ (resolveHostBarCubase (position, timeline, sample, true, walkCounter),
+                       resolveHostBarCubase (position, &prepared, sample, true, bisectCounter))
+                << "sample " << sample;
+        }
+    }
+}
