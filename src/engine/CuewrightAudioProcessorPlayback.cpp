@@ -102,6 +102,12 @@ void CuewrightAudioProcessor::playRenderedCues (juce::AudioBuffer<float>& buffer
         return;
 
     const auto* timeline = audioThreadTimeline();
+
+    // A track rendered for another engine rate would sound in the wrong places; generation refuses
+    // such a rate with the same tolerance.
+    if (timeline != nullptr && std::abs (hostSampleRate.load() - timeline->sampleRate) > 1.0)
+        return;
+
     const auto timelineSample = mapHostSampleToTimeline (hostSample);
 
     if (timelineSample < 0 || (timeline != nullptr && timelineSample >= timeline->totalSamples))

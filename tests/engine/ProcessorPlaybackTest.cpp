@@ -217,6 +217,22 @@ TEST_F (ProcessorPlayback, NothingSoundsWhileStoppedMutedSuspendedOrWithoutCueAu
     EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
 }
 
+TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPlayingOutOfPlace)
+{
+    ProbeSession s;
+    ASSERT_TRUE (s.loaded);
+    const auto at = s.transport.sampleOfBar (2) + 100;
+    const auto playing = positionCountingFromOne (s.transport, at);
+
+    // The host switches its engine to 44.1 kHz: the 48 kHz track's samples no longer sit at the
+    // host's samples, so nothing may sound until the cues are made again.
+    s.processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
+
+    s.processor.prepareToPlay (48000.4, 512); // within a hertz, as generation allows
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at));
+}
+
 TEST_F (ProcessorPlayback, NothingSoundsWhileARecordPassRecordsEvenWhenATrackArrives)
 {
     // A pass is armed only without a timeline, and so without cue audio; a project restored while
