@@ -183,14 +183,18 @@ void CuewrightAudioProcessor::finalizeRecordPass()
 
 void CuewrightAudioProcessor::abortRecordPassForImport()
 {
-    const juce::ScopedLock sl (recordPassLock);
+    {
+        const juce::ScopedLock sl (recordPassLock);
 
-    if (! recorder.recording && ! recorder.passEnded)
-        return;
+        if (! recorder.recording && ! recorder.passEnded)
+            return;
 
-    DebugLog::instance().append ("Aborting active recording pass for MIDI import", "import");
-    recorder.reset();
+        recorder.reset();
+        recordPassFinalizePosted = false;
+        recordPassRecording = false;
+    }
+
+    // Logged after the lock is released: the audio thread takes it with every block.
     recordPassActiveLogged = false;
-    recordPassFinalizePosted = false;
-    recordPassRecording = false;
+    DebugLog::instance().append ("Aborting active recording pass for MIDI import", "import");
 }
