@@ -5,6 +5,7 @@
 #include "cues/CuePlanner.h"
 #include "cues/SpeechLibrary.h"
 
+#include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,15 +20,10 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int barSamples = 96000; // 4/4 at 120 BPM
 
-    /** Bars of 4/4 at 120 BPM and 48 kHz, bar n starting at (n - 1) x 96000. */
+    /** The steady timeline with every bar start recorded: bar n at (n - 1) x 96000. */
     Timeline makeTimeline (juce::int32 bars)
     {
-        Timeline timeline;
-        timeline.sampleRate = rate;
-        timeline.totalBars = bars;
-        timeline.totalSamples = (juce::int64) bars * barSamples;
-        timeline.tempoChanges = { { 1, 1.0, 120.0, 0.0 } };
-        timeline.timeSigChanges = { { 1, 4, 4 } };
+        auto timeline = steadyTimeline (bars);
 
         for (juce::int32 bar = 1; bar <= bars; ++bar)
             timeline.barSampleMap.push_back ({ bar, (juce::int64) (bar - 1) * barSamples });
