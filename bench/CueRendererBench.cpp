@@ -17,6 +17,8 @@
 #include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
 
+#include "harness/MonoWavFile.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -165,12 +167,7 @@ namespace
         if (! renderCuesToBuffer (track, timeline, cues, voice, error, {}, language))
             return false;
 
-        output.deleteFile();
-        juce::WavAudioFormat wav;
-        auto out = output.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), timeline.sampleRate, 1, 16, {}, 0));
-        out.release();
-        return writer->writeFromAudioSampleBuffer (track, 0, track.getNumSamples());
+        return writeMonoWav (output, track, timeline.sampleRate);
     }
 
     void BM_GenerateCueTrack (benchmark::State& state, AnnouncementLanguage language, bool streamed)

@@ -1,22 +1,18 @@
 #include "FuzzerEnvironment.h"
 
+#include "harness/TemporaryUserFolders.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 void ensureFuzzerEnvironment()
 {
     static const bool ready = []
     {
-        const auto root = juce::File ("/tmp").getChildFile (juce::String ("cuewright-fuzz-") + juce::String (juce::Random::getSystemRandom().nextInt64()).substring (1) + "-" + juce::String ((int) getpid()));
-        const auto home = root.getChildFile ("home");
-        home.getChildFile ("Documents").createDirectory();
-        home.getChildFile (".config").createDirectory();
-        root.getChildFile ("tmp").createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("TMPDIR", root.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
+        const auto root = TemporaryUserFolders::createUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                                    "cuewright-fuzz-");
+        TemporaryUserFolders::redirectProcessTo (root);
         setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 
         static juce::ScopedJuceInitialiser_GUI juce;

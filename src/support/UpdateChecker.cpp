@@ -1,8 +1,7 @@
 #include "support/UpdateChecker.h"
 
 #include "support/DebugLog.h"
-#include "support/JuceCompat.h"
-#include "support/PlatformFolders.h"
+#include "support/PreferencesFile.h"
 #include "support/ProductInfo.h"
 
 #include <juce_events/juce_events.h>
@@ -234,17 +233,12 @@ void UpdateChecker::setSkippedVersion (const juce::String& version)
 
 void UpdateChecker::loadUpdatePrefs()
 {
-    const auto file = updatePrefsFile();
+    const auto root = PreferencesFile::readObject (updatePrefsFile());
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (! root.has_value())
         return;
 
-    juce::var parsed;
-
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
-        return;
-
-    skippedVersion = normalizeVersion (parsed.getProperty ("skippedVersion", juce::var()).toString());
+    skippedVersion = normalizeVersion (root->getProperty ("skippedVersion", juce::var()).toString());
 }
 
 //==============================================================================
@@ -293,24 +287,12 @@ std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs)
 
 juce::File updatePrefsFile()
 {
-    const auto appData = PlatformFolders::applicationData();
-
-    if (appData == juce::File())
-        return {};
-
-    return appData.getChildFile ("Cuewright").getChildFile ("update-prefs.json");
+    return PreferencesFile::locate ("update-prefs.json");
 }
 
 void saveUpdatePrefs (const juce::String& skippedVersion)
 {
-    const auto file = updatePrefsFile();
-
-    if (file == juce::File())
-        return;
-
-    file.getParentDirectory().createDirectory();
-
     auto object = std::make_unique<juce::DynamicObject>();
     object->setProperty ("skippedVersion", skippedVersion);
-    file.replaceWithText (cw::compat::jsonOnOneLine (juce::var (object.release())));
+    PreferencesFile::writeOnOneLine (updatePrefsFile(), juce::var (object.release()));
 }

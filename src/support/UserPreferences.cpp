@@ -1,7 +1,7 @@
 #include "support/UserPreferences.h"
 
 #include "support/JuceCompat.h"
-#include "support/PlatformFolders.h"
+#include "support/PreferencesFile.h"
 
 UserPreferences& UserPreferences::instance()
 {
@@ -17,12 +17,7 @@ UserPreferences& UserPreferences::instance()
 
 juce::File userPrefsFile()
 {
-    const auto appData = PlatformFolders::applicationData();
-
-    if (appData == juce::File())
-        return {};
-
-    return appData.getChildFile ("Cuewright").getChildFile ("user-prefs.json");
+    return PreferencesFile::locate ("user-prefs.json");
 }
 
 UiLanguage parseUiLanguage (const juce::var& value)
@@ -43,43 +38,34 @@ UiLanguage parseUiLanguage (const juce::var& value)
 
 void UserPreferences::load()
 {
-    const auto file = userPrefsFile();
+    const auto root = PreferencesFile::readObject (userPrefsFile());
 
-    if (file == juce::File() || ! file.existsAsFile())
+    if (! root.has_value())
         return;
 
-    juce::var parsed;
-
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
-        return;
-
-    // A root that is not an object (an array, a number) reads as an object without the keys.
-    auto* object = parsed.getDynamicObject();
-    const auto valueOf = [object] (const char* key) { return object != nullptr ? object->getProperty (key) : juce::var(); };
-
-    suppressMidiTimelineImportWarning = static_cast<bool> (valueOf ("suppressMidiTimelineImportWarning"));
-    uiLanguage = static_cast<juce::int32> (parseUiLanguage (object != nullptr && object->hasProperty ("uiLanguage")
-                                                                 ? valueOf ("uiLanguage")
-                                                                 : juce::var ("system")));
+    suppressMidiTimelineImportWarning = static_cast<bool> (root->getProperty ("suppressMidiTimelineImportWarning", {}));
+    uiLanguage = static_cast<juce::int32> (parseUiLanguage (root->getProperty ("uiLanguage", "system")));
 }
+
+namespace
+{
+    juce::var toJson (const UserPreferences& preferences)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("suppressMidiTimelineImportWarning", preferences.getSuppressMidiTimelineImportWarning());
+        object->setProperty ("uiLanguage", uiLanguageCode (preferences.getUiLanguage()));
+        return juce::var (object.release());
+    }
+} // namespace
 
 juce::String UserPreferences::toJsonText() const
 {
-    auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty ("suppressMidiTimelineImportWarning", getSuppressMidiTimelineImportWarning());
-    object->setProperty ("uiLanguage", uiLanguageCode (getUiLanguage()));
-    return cw::compat::jsonOnOneLine (juce::var (object.release()));
+    return cw::compat::jsonOnOneLine (toJson (*this));
 }
 
 void UserPreferences::save() const
 {
-    const auto file = userPrefsFile();
-
-    if (file == juce::File())
-        return;
-
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText (toJsonText());
+    PreferencesFile::writeOnOneLine (userPrefsFile(), toJson (*this));
 }
 
 void UserPreferences::setUiLanguage (UiLanguage language)

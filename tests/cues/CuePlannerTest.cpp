@@ -1,5 +1,7 @@
 #include "cues/CuePlanner.h"
 
+#include "harness/SteadyTimeline.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,18 +17,6 @@ namespace
     constexpr auto zh = AnnouncementLanguage::chinese;
     constexpr auto standard = BarReadingMode::standard;
     constexpr auto tactical = BarReadingMode::tactical;
-
-    /** 4/4 at 120 BPM and 48 kHz from bar 1, bars placed by tempo (no recorded bar starts). */
-    Timeline makeTimeline (juce::int32 bars)
-    {
-        Timeline timeline;
-        timeline.sampleRate = 48000.0;
-        timeline.totalBars = bars;
-        timeline.totalSamples = 96000LL * bars;
-        timeline.tempoChanges = { { 1, 1.0, 120.0, 0.0 } };
-        timeline.timeSigChanges = { { 1, 4, 4 } };
-        return timeline;
-    }
 
     CueList plan (const Timeline& timeline,
                   AnnouncementLanguage language = en,
@@ -104,11 +94,11 @@ namespace
 //==============================================================================
 TEST (CuePlanner, AnInvalidTimelineGivesNoCues)
 {
-    auto noBars = makeTimeline (8);
+    auto noBars = steadyTimeline (8);
     noBars.totalBars = 0;
-    auto noSamples = makeTimeline (8);
+    auto noSamples = steadyTimeline (8);
     noSamples.totalSamples = 0;
-    auto noRate = makeTimeline (8);
+    auto noRate = steadyTimeline (8);
     noRate.sampleRate = 0.0;
 
     for (const auto& timeline : { noBars, noSamples, noRate })
@@ -117,7 +107,7 @@ TEST (CuePlanner, AnInvalidTimelineGivesNoCues)
 
 TEST (CuePlanner, EveryBarGetsItsNumberAtItsFirstBeat)
 {
-    const auto timeline = makeTimeline (12);
+    const auto timeline = steadyTimeline (12);
     const auto cues = plan (timeline, en);
 
     ASSERT_EQ (cues.size(), 12u);
@@ -147,7 +137,7 @@ TEST (CuePlanner, EveryBarGetsItsNumberAtItsFirstBeat)
 
 TEST (CuePlanner, RecordedBarStartsPlaceTheCues)
 {
-    auto timeline = makeTimeline (4);
+    auto timeline = steadyTimeline (4);
     timeline.barSampleMap = { { 1, 1000 }, { 2, 50000 }, { 3, 123456 }, { 4, 170000 } };
     timeline.totalSamples = 220000;
 
@@ -163,7 +153,7 @@ TEST (CuePlanner, CountingStartsAtOneOnTheCustomStartBar)
     options.useCustomStartBar = true;
     options.customStartBar = 3;
 
-    const auto cues = plan (makeTimeline (8), en, options);
+    const auto cues = plan (steadyTimeline (8), en, options);
 
     EXPECT_EQ (barsWithNumbers (cues), range (3, 8));
     EXPECT_EQ (cues.front().bar, 3);
@@ -176,7 +166,7 @@ TEST (CuePlanner, CountingStartsAtOneOnTheCustomStartBar)
 
 TEST (CuePlanner, PreviewsBeforeTheCustomStartBarAreStillSpoken)
 {
-    auto timeline = makeTimeline (8);
+    auto timeline = steadyTimeline (8);
     timeline.tempoChanges.push_back ({ 2, 1.0, 140.0, 0.0 });
     timeline.timeSigChanges.push_back ({ 3, 3, 4 });
 
@@ -192,7 +182,7 @@ TEST (CuePlanner, PreviewsBeforeTheCustomStartBarAreStillSpoken)
 
 TEST (CuePlanner, NothingIsPlannedAfterTheCustomEndBar)
 {
-    auto timeline = makeTimeline (16);
+    auto timeline = steadyTimeline (16);
     timeline.tempoChanges.push_back ({ 5, 1.0, 140.0, 0.0 });
     timeline.tempoChanges.push_back ({ 6, 1.0, 100.0, 0.0 });
     timeline.timeSigChanges.push_back ({ 9, 3, 4 });
@@ -214,7 +204,7 @@ TEST (CuePlanner, NothingIsPlannedAfterTheCustomEndBar)
 
 TEST (CuePlanner, AStartBarAfterTheEndBarLeavesOnlyPreviews)
 {
-    auto timeline = makeTimeline (16);
+    auto timeline = steadyTimeline (16);
     timeline.timeSigChanges.push_back ({ 4, 6, 8 });
 
     BarAnnouncementOptions options;
@@ -228,7 +218,7 @@ TEST (CuePlanner, AStartBarAfterTheEndBarLeavesOnlyPreviews)
 
 TEST (CuePlanner, SwitchedOffAnnouncementsStayAsMutedCues)
 {
-    auto timeline = makeTimeline (4);
+    auto timeline = steadyTimeline (4);
     timeline.tempoChanges.push_back ({ 3, 1.0, 100.0, 0.0 });
     timeline.timeSigChanges.push_back ({ 4, 3, 4 });
 
@@ -277,7 +267,7 @@ TEST (CuePlanner, TimeSignatureChangesArePreviewedOnTheBarBefore)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto timeline = makeTimeline (12);
+        auto timeline = steadyTimeline (12);
         timeline.analysisStartBar = c.analysisStartBar;
         timeline.timeSigChanges = c.changes;
 
@@ -292,7 +282,7 @@ TEST (CuePlanner, TimeSignatureChangesArePreviewedOnTheBarBefore)
 
 TEST (CuePlanner, TimeSignaturePreviewsCarryTheirDisplayTextAndKeys)
 {
-    auto timeline = makeTimeline (12);
+    auto timeline = steadyTimeline (12);
     timeline.timeSigChanges.push_back ({ 9, 3, 4 });
 
     for (const auto language : { en, zh })
@@ -345,18 +335,18 @@ TEST (CuePlanner, TempoChangesAreThinnedInsideRampsAndPreviewedOnTheBarBefore)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto timeline = withBarTempi (makeTimeline (static_cast<juce::int32> (c.barTempi.size())), c.barTempi);
+        const auto timeline = withBarTempi (steadyTimeline (static_cast<juce::int32> (c.barTempi.size())), c.barTempi);
         EXPECT_EQ (previews (plan (timeline), CueKind::tempoPreview), c.expected);
     }
 }
 
 TEST (CuePlanner, NoTempoPreviewFallsBeforeTheFirstCueBar)
 {
-    auto onBarOne = makeTimeline (8);
+    auto onBarOne = steadyTimeline (8);
     onBarOne.tempoChanges.push_back ({ 1, 1.0, 140.0, 0.0 });
     EXPECT_TRUE (previews (plan (onBarOne), CueKind::tempoPreview).empty());
 
-    auto onFirstCueBar = makeTimeline (8);
+    auto onFirstCueBar = steadyTimeline (8);
     onFirstCueBar.analysisStartBar = 5;
     onFirstCueBar.tempoChanges.push_back ({ 5, 1.0, 140.0, 0.0 });
     onFirstCueBar.tempoChanges.push_back ({ 7, 1.0, 100.0, 0.0 });
@@ -384,7 +374,7 @@ TEST (CuePlanner, MidBarTempoChangesOfEightBpmOrMoreArePreviewed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto timeline = makeTimeline (10);
+        auto timeline = steadyTimeline (10);
         timeline.tempoChanges.push_back (c.change);
         EXPECT_EQ (previews (plan (timeline), CueKind::tempoPreview), c.expected);
     }
@@ -393,7 +383,7 @@ TEST (CuePlanner, MidBarTempoChangesOfEightBpmOrMoreArePreviewed)
 TEST (CuePlanner, ASlowDownBeatsASpeedUpOnTheSameBar)
 {
     // Faster at the start of bar 10, then a sharp drop at its beat 3: both preview on bar 9.
-    auto timeline = makeTimeline (12);
+    auto timeline = steadyTimeline (12);
     timeline.tempoChanges.push_back ({ 10, 1.0, 130.0, 0.0 });
     timeline.tempoChanges.push_back ({ 10, 3.0, 115.0, 0.0 });
 
@@ -402,7 +392,7 @@ TEST (CuePlanner, ASlowDownBeatsASpeedUpOnTheSameBar)
 
 TEST (CuePlanner, ASpeedUpIsNotPreviewedOnABarThatDropsSharplyLater)
 {
-    auto timeline = makeTimeline (12);
+    auto timeline = steadyTimeline (12);
     timeline.tempoChanges.push_back ({ 9, 3.0, 100.0, 0.0 });
     timeline.tempoChanges.push_back ({ 10, 1.0, 130.0, 0.0 });
 
@@ -416,7 +406,7 @@ TEST (CuePlanner, ASpeedUpIsNotPreviewedOnABarThatDropsSharplyLater)
 
 TEST (CuePlanner, TempoPreviewsReadAndKeyInTheAnnouncementLanguage)
 {
-    auto timeline = makeTimeline (8);
+    auto timeline = steadyTimeline (8);
     timeline.tempoChanges.push_back ({ 5, 1.0, 121.0, 110.0 }); // announced as a slow-down
 
     const auto chinese = plan (timeline, zh);
@@ -432,7 +422,7 @@ TEST (CuePlanner, TempoPreviewsReadAndKeyInTheAnnouncementLanguage)
 
 TEST (CuePlanner, CuesOfOneBarRunBarNumberThenSignatureThenTempo)
 {
-    auto timeline = makeTimeline (8);
+    auto timeline = steadyTimeline (8);
     timeline.tempoChanges.push_back ({ 5, 1.0, 140.0, 0.0 });
     timeline.timeSigChanges.push_back ({ 5, 3, 4 });
 
@@ -446,7 +436,7 @@ TEST (CuePlanner, CuesOfOneBarRunBarNumberThenSignatureThenTempo)
 //==============================================================================
 TEST (CueTextPreview, ListsTheFirst128BarsAndEveryLaterBarWithCues)
 {
-    auto timeline = makeTimeline (300);
+    auto timeline = steadyTimeline (300);
     timeline.tempoChanges.push_back ({ 201, 1.0, 97.5, 0.0 });
     timeline.timeSigChanges.push_back ({ 201, 6, 8 });
 
@@ -477,7 +467,7 @@ TEST (CueTextPreview, ListsTheFirst128BarsAndEveryLaterBarWithCues)
 
 TEST (CueTextPreview, ABarsCuesJoinInListOrder)
 {
-    auto timeline = makeTimeline (8);
+    auto timeline = steadyTimeline (8);
     timeline.tempoChanges.push_back ({ 5, 1.0, 140.0, 0.0 });
 
     const auto rows = buildCueTextPreview (plan (timeline), timeline);
@@ -488,7 +478,7 @@ TEST (CueTextPreview, ABarsCuesJoinInListOrder)
 
 TEST (CueTextPreview, StartsAtTheAnalysisStartBar)
 {
-    auto timeline = makeTimeline (200);
+    auto timeline = steadyTimeline (200);
     timeline.analysisStartBar = 50;
 
     const auto rows = buildCueTextPreview ({}, timeline);
@@ -499,7 +489,7 @@ TEST (CueTextPreview, StartsAtTheAnalysisStartBar)
 
 TEST (CueTextPreview, WithoutAValidTimelineOnlyBarsWithTextAreListed)
 {
-    const auto cues = plan (makeTimeline (3));
+    const auto cues = plan (steadyTimeline (3));
 
     const auto rows = buildCueTextPreview (cues, Timeline());
     ASSERT_EQ (rows.size(), 3u);
@@ -512,7 +502,7 @@ TEST (CueTextPreview, WithoutAValidTimelineOnlyBarsWithTextAreListed)
 
 TEST (CueTextPreview, BarSummaryShowsTempoAndSignature)
 {
-    auto timeline = makeTimeline (8);
+    auto timeline = steadyTimeline (8);
     timeline.tempoChanges.push_back ({ 3, 1.0, 97.46, 0.0 });
     timeline.tempoChanges.push_back ({ 5, 1.0, 120.004, 0.0 });
     timeline.timeSigChanges.push_back ({ 3, 6, 8 });
@@ -528,7 +518,7 @@ TEST (CueTextPreview, BarSummaryShowsTempoAndSignature)
 TEST (SpeechAtoms, CoverEveryKeyOfPlannedCueLists)
 {
     // Long timelines with many signatures and tempo steps, in every language and mode.
-    auto timeline = makeTimeline (2100);
+    auto timeline = steadyTimeline (2100);
     const juce::int32 signatures[][2] = { { 3, 4 }, { 5, 8 }, { 7, 8 }, { 12, 8 }, { 17, 16 }, { 2, 2 }, { 9, 16 }, { 1, 4 },
                                           { 13, 32 }, { 99, 64 }, { 15, 1 }, { 11, 4 } };
     juce::int32 bar = 20;

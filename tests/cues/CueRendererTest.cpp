@@ -5,29 +5,24 @@
 #include "cues/CuePlanner.h"
 #include "cues/SpeechLibrary.h"
 
+#include "harness/MonoWavFile.h"
+#include "harness/ScopedFileSizeLimit.h"
+#include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace
 {
     constexpr double rate = 48000.0;
     constexpr int barSamples = 96000; // 4/4 at 120 BPM
 
-    /** Bars of 4/4 at 120 BPM and 48 kHz, bar n starting at (n - 1) x 96000. */
+    /** The steady timeline with every bar start recorded: bar n at (n - 1) x 96000. */
     Timeline makeTimeline (juce::int32 bars)
     {
-        Timeline timeline;
-        timeline.sampleRate = rate;
-        timeline.totalBars = bars;
-        timeline.totalSamples = (juce::int64) bars * barSamples;
-        timeline.tempoChanges = { { 1, 1.0, 120.0, 0.0 } };
-        timeline.timeSigChanges = { { 1, 4, 4 } };
+        auto timeline = steadyTimeline (bars);
 
         for (juce::int32 bar = 1; bar <= bars; ++bar)
             timeline.barSampleMap.push_back ({ bar, (juce::int64) (bar - 1) * barSamples });
@@ -84,14 +79,7 @@ namespace
         juce::MemoryBlock writeWhole (const juce::AudioBuffer<float>& buffer, double sampleRate) const
         {
             const auto file = folders.root().getChildFile ("reference.wav");
-            file.deleteFile();
-            {
-                juce::WavAudioFormat wav;
-                auto out = file.createOutputStream();
-                std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), sampleRate, 1, 16, {}, 0));
-                out.release();
-                writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-            }
+            EXPECT_TRUE (writeMonoWav (file, buffer, sampleRate));
             return contentsOf (file);
         }
 
@@ -99,28 +87,6 @@ namespace
         {
             output.getParentDirectory().createDirectory();
             ASSERT_TRUE (output.replaceWithText ("the previous cue track"));
-        }
-    };
-
-    /** Ignores SIGXFSZ and lowers the file-size limit: writes past it then fail as on a full disk. */
-    struct ScopedFileSizeLimit
-    {
-        rlimit saved {};
-        void (*savedHandler) (int) = nullptr;
-
-        explicit ScopedFileSizeLimit (rlim_t bytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &saved);
-            savedHandler = std::signal (SIGXFSZ, SIG_IGN);
-            auto limited = saved;
-            limited.rlim_cur = bytes;
-            setrlimit (RLIMIT_FSIZE, &limited);
-        }
-
-        ~ScopedFileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &saved);
-            std::signal (SIGXFSZ, savedHandler);
         }
     };
 } // namespace

@@ -1,40 +1,15 @@
 #include "cues/CueTrackWriter.h"
 
+#include "harness/MonoWavFile.h"
+#include "harness/ScopedFileSizeLimit.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 
 namespace
 {
-    /** Lowers this process's file-size limit for the lifetime of the object, with SIGXFSZ ignored:
-        a write past the limit then fails with EFBIG exactly as a write to a full disk fails with
-        ENOSPC (the stream reports a short or failed write). Every test runs in its own process, and
-        the limit goes back up (only the soft limit changes) when the object dies. */
-    struct ScopedFileSizeLimit
-    {
-        rlimit saved {};
-        void (*savedHandler) (int) = nullptr;
-
-        explicit ScopedFileSizeLimit (rlim_t bytes)
-        {
-            getrlimit (RLIMIT_FSIZE, &saved);
-            savedHandler = std::signal (SIGXFSZ, SIG_IGN);
-            auto limited = saved;
-            limited.rlim_cur = bytes;
-            setrlimit (RLIMIT_FSIZE, &limited);
-        }
-
-        ~ScopedFileSizeLimit()
-        {
-            setrlimit (RLIMIT_FSIZE, &saved);
-            std::signal (SIGXFSZ, savedHandler);
-        }
-    };
-
     CueClip randomClip (std::mt19937& random, int length, float amplitude = 0.6f)
     {
         std::uniform_real_distribution<float> sample (-amplitude, amplitude);
@@ -46,20 +21,6 @@ namespace
 
         clip.length = length;
         return clip;
-    }
-
-    bool writeWholeBuffer (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
-    {
-        file.deleteFile();
-        auto out = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 1, 16, {}, 0));
-
-        if (writer == nullptr)
-            return false;
-
-        out.release();
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     }
 
     juce::MemoryBlock contentsOf (const juce::File& file)
@@ -95,7 +56,7 @@ namespace
             juce::AudioBuffer<float> old (1, 200000);
             std::mt19937 random (7);
             old.copyFrom (0, 0, randomClip (random, 200000).audio, 0, 0, 200000);
-            ASSERT_TRUE (writeWholeBuffer (target, old, 48000.0));
+            ASSERT_TRUE (writeMonoWav (target, old, 48000.0));
         }
     };
 } // namespace
@@ -131,7 +92,7 @@ TEST_F (CueTrackWriterTest, AStreamedTrackIsByteIdenticalToWritingTheWholeMixedB
     ASSERT_TRUE (writer.commit (error)) << error;
 
     const auto reference = folders.root().getChildFile ("reference.wav");
-    ASSERT_TRUE (writeWholeBuffer (reference, whole, 44100.0));
+    ASSERT_TRUE (writeMonoWav (reference, whole, 44100.0));
     EXPECT_TRUE (contentsOf (target) == contentsOf (reference));
     EXPECT_LE (writer.peakBlockBytes(), 2 * CueTrackWriter::blockSamples * sizeof (float));
     EXPECT_EQ (filesIn (folder).size(), 1) << "no temporary file is left";

@@ -2,23 +2,12 @@
 #include "engine/Timeline.h"
 
 #include "harness/AllocationCounter.h"
+#include "harness/SteadyTimeline.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    /** 4/4 at 120 BPM and 48 kHz: one bar is 2 s, 96000 samples. */
-    Timeline steadyTimeline (juce::int32 bars)
-    {
-        Timeline timeline;
-        timeline.sampleRate = 48000.0;
-        timeline.totalBars = bars;
-        timeline.totalSamples = 96000LL * bars;
-        timeline.tempoChanges = { { 1, 1.0, 120.0, 0.0 } };
-        timeline.timeSigChanges = { { 1, 4, 4 } };
-        return timeline;
-    }
-
     /** Bars 1..n recorded 48000 samples apart (4/4). */
     Timeline recordedTimeline (juce::int32 bars)
     {

@@ -2,8 +2,7 @@
 
 #include "cues/CueFiles.h"
 #include "harness/MessagePump.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "harness/MonoWavFile.h"
 
 #include <cmath>
 
@@ -65,26 +64,10 @@ juce::File writeCueTrack (juce::int32 slot, const juce::AudioBuffer<float>& trac
 {
     const auto file = cueFileForNumber (slot);
 
-    if (file == juce::File() || ! file.getParentDirectory().createDirectory() || (file.exists() && ! file.deleteFile()))
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return {};
 
-    auto stream = file.createOutputStream();
-
-    if (stream == nullptr)
-        return {};
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 1, bitsPerSample, {}, 0));
-
-    if (writer == nullptr)
-        return {};
-
-    stream.release(); // the writer owns it now
-
-    if (! writer->writeFromAudioSampleBuffer (track, 0, track.getNumSamples()))
-        return {};
-
-    return file;
+    return writeMonoWav (file, track, sampleRate, bitsPerSample) ? file : juce::File();
 }
 
 bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,

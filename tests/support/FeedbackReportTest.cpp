@@ -4,43 +4,13 @@
 #include "support/JuceCompat.h"
 #include "support/ProductInfo.h"
 
+#include "harness/FakeXdgOpen.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    /** A stand-in xdg-open first on PATH that appends every link it gets to a file and exits with
-        a chosen code, so no real mail client starts. */
-    struct FakeMailOpener
-    {
-        juce::File bin;
-        juce::File linksFile;
-        juce::String savedPath { std::getenv ("PATH") };
-
-        FakeMailOpener (const juce::File& root, int exitCode)
-            : bin (root.getChildFile ("fake-bin")), linksFile (root.getChildFile ("links.txt"))
-        {
-            bin.createDirectory();
-            const auto script = bin.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + linksFile.getFullPathName()
-                                    + "'\nexit " + juce::String (exitCode) + "\n",
-                                    false, false, "\n");
-            script.setExecutePermission (true);
-            setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-        }
-
-        ~FakeMailOpener() { setenv ("PATH", savedPath.toRawUTF8(), 1); }
-
-        juce::StringArray links() const
-        {
-            juce::StringArray lines;
-            linksFile.readLines (lines);
-            lines.removeEmptyStrings();
-            return lines;
-        }
-    };
-
     /** No X display: the clipboard is unavailable for the scope. */
     struct ScopedNoDisplay
     {
@@ -391,7 +361,7 @@ TEST (FeedbackReportFile, OnlyTheTenNewestReportsAreKept)
 TEST (FeedbackMail, AShortReportGoesIntoTheLinkWhole)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 0);
+    FakeXdgOpen opener (folders.root(), 0);
     const juce::String report ("Report & more: 100% \"done\"?\n$(touch x) `y`;");
 
     EXPECT_TRUE (openFeedbackMail ("  ", report, reportFileIn (folders, "cuewright-feedback-1.txt")));
@@ -407,7 +377,7 @@ TEST (FeedbackMail, AShortReportGoesIntoTheLinkWhole)
 TEST (FeedbackMail, ALongReportIsCutUntilTheLinkFits)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 0);
+    FakeXdgOpen opener (folders.root(), 0);
     const auto report = reportOfLength (30000);
     const auto reportFile = reportFileIn (folders, "cuewright-feedback-20240101-120000.txt");
 
@@ -433,7 +403,7 @@ TEST (FeedbackMail, ALongReportIsCutUntilTheLinkFits)
 TEST (FeedbackMail, ARefusedFullReportIsNotRetriedShorter)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 1);
+    FakeXdgOpen opener (folders.root(), 1);
 
     EXPECT_FALSE (openFeedbackMail ("d", reportOfLength (2000), reportFileIn (folders, "r.txt")));
     EXPECT_EQ (opener.links().size(), 1);
@@ -442,7 +412,7 @@ TEST (FeedbackMail, ARefusedFullReportIsNotRetriedShorter)
 TEST (FeedbackMail, ARefusedCutReportIsCutFurtherThenGivenUp)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 1);
+    FakeXdgOpen opener (folders.root(), 1);
 
     EXPECT_FALSE (openFeedbackMail ("d", reportOfLength (30000), reportFileIn (folders, "r.txt")));
 
@@ -463,7 +433,7 @@ TEST (FeedbackMail, ARefusedCutReportIsCutFurtherThenGivenUp)
 TEST (FeedbackMail, NoLinkIsOpenedWhenEvenAShortReportDoesNotFit)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 0);
+    FakeXdgOpen opener (folders.root(), 0);
     const auto longDescription = juce::String::repeatedString ("too long ", 2000);
 
     // Cutting stops at the 400-character floor (1000 -> ... -> under 400) without ever fitting.
@@ -476,7 +446,7 @@ TEST (FeedbackMail, NoLinkIsOpenedWhenEvenAShortReportDoesNotFit)
 TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 0);
+    FakeXdgOpen opener (folders.root(), 0);
     const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), "log line");
     ASSERT_TRUE (prepared.reportFile.existsAsFile());
 
@@ -492,7 +462,7 @@ TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
 TEST (FeedbackSubmission, WithoutMailClientOrClipboardTheUserIsToldWhereTheReportIs)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 3);
+    FakeXdgOpen opener (folders.root(), 3);
     ScopedNoDisplay noDisplay;
     const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), "log line");
 
@@ -510,7 +480,7 @@ TEST (FeedbackSubmission, WithoutMailClientOrClipboardTheUserIsToldWhereTheRepor
 TEST (FeedbackSubmission, AMissingReportFileIsAWriteFailure)
 {
     TemporaryUserFolders folders;
-    FakeMailOpener opener (folders.root(), 0);
+    FakeXdgOpen opener (folders.root(), 0);
 
     for (const auto& file : { juce::File(), reportFileIn (folders, "cuewright-feedback-missing.txt") })
     {

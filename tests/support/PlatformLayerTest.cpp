@@ -2,59 +2,39 @@
 #include "support/ModulePath.h"
 #include "support/PlatformFolders.h"
 
+#include "harness/FakeXdgOpen.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-    /** A stand-in xdg-open first on PATH that records its arguments and exits with a chosen code. */
-    struct FakeXdgOpen
-    {
-        TemporaryUserFolders folders;
-        juce::File bin = folders.root().getChildFile ("bin");
-        juce::File argumentsFile = folders.root().getChildFile ("arguments.txt");
-        juce::String savedPath { std::getenv ("PATH") };
-
-        explicit FakeXdgOpen (int exitCode)
-        {
-            bin.createDirectory();
-            const auto script = bin.getChildFile ("xdg-open");
-            script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + argumentsFile.getFullPathName()
-                                    + "'\nexit " + juce::String (exitCode) + "\n",
-                                    false, false, "\n");
-            script.setExecutePermission (true);
-            setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-        }
-
-        ~FakeXdgOpen() { setenv ("PATH", savedPath.toRawUTF8(), 1); }
-    };
-} // namespace
-
 TEST (LinkOpener, HandsTheLinkOverAsOneArgumentWithoutAShell)
 {
-    FakeXdgOpen xdgOpen (0);
-    const auto marker = xdgOpen.folders.root().getChildFile ("ran");
+    TemporaryUserFolders folders;
+    FakeXdgOpen xdgOpen (folders.root(), 0);
+    const auto marker = folders.root().getChildFile ("ran");
     const auto link = "mailto:support@example.com?body=$(touch " + marker.getFullPathName() + ")%20`touch "
                     + marker.getFullPathName() + "`;touch " + marker.getFullPathName();
 
     EXPECT_TRUE (LinkOpener::openLink (link));
 
-    const auto recorded = juce::StringArray::fromLines (xdgOpen.argumentsFile.loadFileAsString());
-    EXPECT_EQ (recorded[0], "1");
-    EXPECT_EQ (recorded[1], link);
+    const auto calls = xdgOpen.calls();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].size(), 1);
+    EXPECT_EQ (calls[0][0], link);
     EXPECT_FALSE (marker.exists());
 }
 
 TEST (LinkOpener, AFailingHandlerIsAFailure)
 {
-    FakeXdgOpen xdgOpen (4);
+    TemporaryUserFolders folders;
+    FakeXdgOpen xdgOpen (folders.root(), 4);
     EXPECT_FALSE (LinkOpener::openLink ("https://www.example.com/download"));
 }
 
 TEST (LinkOpener, OnlyMailAndWebLinksAreOpened)
 {
-    FakeXdgOpen xdgOpen (0);
+    TemporaryUserFolders folders;
+    FakeXdgOpen xdgOpen (folders.root(), 0);
 
     for (const auto* link : { "file:///etc/passwd", "--help", "javascript:alert(1)", "", "/usr/bin/xterm" })
     {
@@ -62,7 +42,7 @@ TEST (LinkOpener, OnlyMailAndWebLinksAreOpened)
         EXPECT_FALSE (LinkOpener::openLink (link));
     }
 
-    EXPECT_FALSE (xdgOpen.argumentsFile.exists());
+    EXPECT_TRUE (xdgOpen.calls().empty());
 }
 
 TEST (LinkOpener, AMissingXdgOpenIsAFailure)
