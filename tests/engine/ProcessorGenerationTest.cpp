@@ -67,6 +67,16 @@ namespace
 
     juce::String logText() { return DebugLog::instance().getText(); }
 
+    /** Puts a line of its own into the process's log; logSince gives what was logged after it. */
+    juce::String markLog()
+    {
+        const auto marker = "test mark " + juce::Uuid().toString();
+        DebugLog::instance().append (marker);
+        return marker;
+    }
+
+    juce::String logSince (const juce::String& marker) { return logText().fromLastOccurrenceOf (marker, false, false); }
+
     int countLines (const juce::String& text, const juce::String& needle)
     {
         int count = 0;
@@ -347,7 +357,7 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
         SCOPED_TRACE ("the speech pack is gone: Error with the library's reason, no generate line");
         const auto missingPack = folders.root().getChildFile ("no/speech.pak");
         overrideSpeechPackFile (missingPack);
-        const auto generateLines = countLines (logText(), "[generate]");
+        const auto mark = markLog();
 
         processor->requestGeneration();
         ASSERT_TRUE (settle (*processor));
@@ -355,7 +365,7 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
         const auto status = processor->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Error);
         EXPECT_TRUE (status.stateMessage.contains (missingPack.getFullPathName())) << status.stateMessage;
-        EXPECT_EQ (countLines (logText(), "[generate]"), generateLines);
+        EXPECT_EQ (countLines (logSince (mark), "[generate]"), 0);
         EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
         EXPECT_TRUE (status.hasCueAudio);
         EXPECT_TRUE (bytesOf (wav) == track);
@@ -367,13 +377,14 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
         ASSERT_TRUE (wav.deleteFile());
         ASSERT_TRUE (wav.createDirectory()); // a folder where the track must go
 
+        const auto mark = markLog();
         processor->requestGeneration();
         ASSERT_TRUE (settle (*processor));
 
         const auto status = processor->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Error);
         EXPECT_EQ (status.stateMessage, textCannotCreateOutputFile());
-        EXPECT_EQ (countLines (logText(), "[generate] failed: " + textCannotCreateOutputFile()), 1);
+        EXPECT_EQ (countLines (logSince (mark), "[generate] failed: " + textCannotCreateOutputFile()), 1);
         EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
         EXPECT_TRUE (wav.isDirectory());
         EXPECT_TRUE (processor->canStartAction());
