@@ -15,7 +15,10 @@ void ensureFuzzerEnvironment()
         TemporaryUserFolders::redirectProcessTo (root);
         setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 
-        static juce::ScopedJuceInitialiser_GUI juce;
+        // Never torn down: at exit JUCE's shutdown would walk a list of objects whose storage
+        // (a function-local static made after this one, e.g. by the first timer) is already gone.
+        static auto* const environment = new juce::ScopedJuceInitialiser_GUI();
+        (void) environment;
         return true;
     }();
 

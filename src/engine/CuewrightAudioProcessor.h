@@ -278,6 +278,8 @@ private:
     CueSettings cueSettingsCopy() const;
 
     GenerationOutcome generateCues();
+    GenerationOutcome reportFailedRun (juce::uint32 epochAtStart, const juce::String& message, const juce::String& logLine);
+    void discardAbandonedTrack (const juce::File& output, bool rendered, juce::uint32 epochAtStart);
     void returnFromAbandonedGeneration();
     void applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
                               const juce::MemoryBlock& thumbnailData, std::shared_ptr<juce::AudioBuffer<float>> loaded);
@@ -342,8 +344,9 @@ private:
     std::atomic<bool> previewRebuildActive { false };
     std::atomic<bool> requestInFlight { false };
     std::shared_ptr<RequestIds> requestIds { std::make_shared<RequestIds>() };
-    std::atomic<bool> generationRunWorking { false };         // the run is between start and result
+    std::atomic<bool> generationRunWorking { false };         // from the request that starts a run until its result
     std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
+    std::atomic<juce::uint32> generationEpoch { 0 };         // the session a requested run belongs to
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
     std::atomic<bool> shuttingDown { false };                 // read by the audio thread
 

@@ -34,7 +34,8 @@ void CuewrightAudioProcessor::requestGeneration()
 
     if (isThreadRunning())
     {
-        // A run that has delivered its result is about to return: wait for it rather than leave a
+        // A run that has taken up a request and not yet delivered its result serves this one when
+        // it ends. One that has delivered it is about to return: wait for it rather than leave a
         // pending request that nobody takes up.
         if (generationRunWorking.load() || ! waitForThreadToExit (2000))
         {
@@ -51,6 +52,10 @@ void CuewrightAudioProcessor::requestGeneration()
         return;
     }
 
+    // The run belongs to the session of this request, and counts as working from now on, so a
+    // request made before the thread gets going waits for it instead of starting a run of its own.
+    generationEpoch = sessionEpoch.load();
+    generationRunWorking = true;
     generationRequested = true;
     ++generationRunId;
     setStage (WorkflowState::Generating, textGeneratingSpeech());
@@ -58,6 +63,7 @@ void CuewrightAudioProcessor::requestGeneration()
     if (! startThread())
     {
         generationRequested = false;
+        generationRunWorking = false;
         ++generationRunsFinished;
         setStage (WorkflowState::Error, textSpeechGenerationFailed());
     }
@@ -72,9 +78,14 @@ void CuewrightAudioProcessor::runPendingGeneration()
 void CuewrightAudioProcessor::run()
 {
     if (! generationRequested.exchange (false))
+    {
+        // The request was withdrawn (the session was cleared) before this run took it up; a
+        // request made meanwhile is waiting for this run to end.
+        generationRunWorking = false;
+        postIfAlive ([this] { runPendingGeneration(); });
         return;
+    }
 
-    generationRunWorking = true;
     const auto outcome = generateCues();
     generationRunWorking = false;
 
@@ -89,7 +100,7 @@ void CuewrightAudioProcessor::run()
 
 CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues()
 {
-    const auto epochAtStart = sessionEpoch.load();
+    const auto epochAtStart = generationEpoch.load();
     auto shared = lifetime;
 
     const auto stillRunning = [this, shared, epochAtStart]
@@ -113,22 +124,26 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
         return GenerationOutcome::abandoned;
 
     const auto oldOutputPath = getOutputWavPath();
-    const auto output = prepareOutputWavFile();
+    juce::File output;
+
+    {
+        // The slot is chosen for this run's own session: a session cleared or restored meanwhile
+        // must not be handed a slot (and a folder) by a run that no longer belongs to it.
+        const juce::ScopedLock sl (statusLock);
+
+        if (sessionEpoch.load() != epochAtStart)
+            return GenerationOutcome::abandoned;
+
+        output = prepareOutputWavFile();
+    }
 
     if (output == juce::File())
-    {
-        setStage (WorkflowState::Error, textCannotCreateOutputFile());
-        DebugLog::instance().append ("failed: " + textCannotCreateOutputFile(), "generate");
-        return GenerationOutcome::failed;
-    }
+        return reportFailedRun (epochAtStart, textCannotCreateOutputFile(), "failed: " + textCannotCreateOutputFile());
 
     SpeechLibrary library;
 
     if (! library.loadVoiceManifest (settings.speechVoicePack))
-    {
-        setStage (WorkflowState::Error, library.getLastError());
-        return GenerationOutcome::failed;
-    }
+        return reportFailedRun (epochAtStart, library.getLastError(), {});
 
     if (! stillRunning())
         return GenerationOutcome::abandoned;
@@ -140,36 +155,41 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
 
     if (! stillRunning())
     {
-        // The renderer replaces the old track only once it has finished, so a stopped run leaves
-        // the previous track intact. A track finished for a session that was cleared or replaced
-        // meanwhile belongs to nobody: remove it unless the new session uses that very file.
-        if (rendered && sessionEpoch.load() != epochAtStart && isOwnCueFile (output)
-            && output.getFullPathName() != cueFileForNumber (getCueSlotId()).getFullPathName())
-            output.deleteFile();
-
+        discardAbandonedTrack (output, rendered, epochAtStart);
         return GenerationOutcome::abandoned;
     }
 
     if (! rendered)
+        return reportFailedRun (epochAtStart, error.isNotEmpty() ? error : textSpeechGenerationFailed(), "failed: " + error);
+
+    bool published = false;
+
     {
-        setStage (WorkflowState::Error, error.isNotEmpty() ? error : textSpeechGenerationFailed());
-        DebugLog::instance().append ("failed: " + error, "generate");
-        return GenerationOutcome::failed;
+        // Checked and published in one step: a session restored or cleared from here on replaces
+        // what is published now, and one replaced before never receives this run's track.
+        const juce::ScopedLock sl (statusLock);
+        published = sessionEpoch.load() == epochAtStart;
+
+        if (published)
+        {
+            status.outputWavPath = output.getFullPathName();
+            status.cueCount = (juce::int32) cues.size();
+            status.hasCueAudio = false;
+            status.cueAudioLoading = true;
+            ++status.revision;
+            status.state = WorkflowState::Ready;
+            status.stateMessage = textGenerationComplete();
+        }
+    }
+
+    if (! published)
+    {
+        discardAbandonedTrack (output, true, epochAtStart);
+        return GenerationOutcome::abandoned;
     }
 
     DebugLog::instance().append ("ok cues=" + juce::String ((int) cues.size()) + " -> " + output.getFullPathName(), "generate");
     requestCuePreviewRebuild();
-
-    {
-        const juce::ScopedLock sl (statusLock);
-        status.outputWavPath = output.getFullPathName();
-        status.cueCount = (juce::int32) cues.size();
-        status.hasCueAudio = false;
-        status.cueAudioLoading = true;
-        ++status.revision;
-        status.state = WorkflowState::Ready;
-        status.stateMessage = textGenerationComplete();
-    }
 
     const juce::File oldOutput (oldOutputPath);
 
@@ -178,6 +198,45 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
 
     postIfAlive ([this] { loadRenderedCueAudio(); });
     return GenerationOutcome::succeeded;
+}
+
+CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::reportFailedRun (juce::uint32 epochAtStart,
+                                                                                   const juce::String& message,
+                                                                                   const juce::String& logLine)
+{
+    // A failure of a run whose session was cleared or restored meanwhile is not that session's.
+    const juce::ScopedLock sl (statusLock);
+
+    if (sessionEpoch.load() != epochAtStart)
+        return GenerationOutcome::abandoned;
+
+    setStage (WorkflowState::Error, message);
+
+    if (logLine.isNotEmpty())
+        DebugLog::instance().append (logLine, "generate");
+
+    return GenerationOutcome::failed;
+}
+
+void CuewrightAudioProcessor::discardAbandonedTrack (const juce::File& output, bool rendered, juce::uint32 epochAtStart)
+{
+    if (sessionEpoch.load() == epochAtStart || ! isOwnCueFile (output))
+        return;
+
+    // The renderer replaces the old track only once it has finished, so a stopped run leaves the
+    // previous track intact. A track finished for a session that was cleared or replaced
+    // meanwhile belongs to nobody: remove it unless the new session uses that very file.
+    const auto current = cueFileForNumber (getCueSlotId());
+
+    if (output.getFullPathName() == current.getFullPathName())
+        return;
+
+    if (rendered)
+        output.deleteFile();
+
+    // A numbered folder this run made for a session that is gone would keep its number taken;
+    // only an empty folder is removed (a folder with files in it cannot be).
+    output.getParentDirectory().deleteFile();
 }
 
 void CuewrightAudioProcessor::returnFromAbandonedGeneration()

@@ -118,6 +118,11 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     bool ok = false;
     auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
 
+    // The state is outside input: a timeline with more bars than any import may hold would have
+    // every plan of it (the cue preview starts one at once) run until memory is gone.
+    if (ok && timeline.totalBars > MidiImportLimits::maximumBars)
+        ok = false;
+
     if (ok)
     {
         storeSessionTimeline (std::move (timeline));
@@ -178,8 +183,21 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         thumbnailCache.clear();
 
         const auto epoch = sessionEpoch.load();
-        postIfAlive ([this, epoch]
+        const auto restoredPath = candidate.getFullPathName();
+
+        postIfAlive ([this, epoch, restoredPath]
         {
+            // A setting change, a clear, a generation or another restore made since then owns the
+            // track now; and a track that is gone by now is dropped rather than reported ready.
+            if (getOutputWavPath() != restoredPath)
+                return;
+
+            if (! juce::File (restoredPath).existsAsFile())
+            {
+                clearRenderedCues();
+                return;
+            }
+
             loadRenderedCueAudio();
 
             const auto hasTimeline = getSessionTimeline()->isValid();

@@ -74,6 +74,71 @@ TEST_F (PluginState, AFreshProcessorSavesOnlyItsSettingsOnOneLine)
                      R"("announceTimeSigPreview": true, "speechVoicePack": 2, "announcementLanguageOverride": false}})");
 }
 
+TEST_F (PluginState, AStateWithATrackHoldsItsFourKeysInOrderOnOneLine)
+{
+    writeWav (cueFileForNumber (2));
+    CuewrightAudioProcessor processor;
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                            + R"(, "cueSlotId": 2})");
+
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto text = block.toString();
+    EXPECT_EQ (block.getSize(), text.getNumBytesAsUTF8()); // no terminating zero
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto parsed = juce::JSON::parse (text);
+    auto* root = parsed.getDynamicObject();
+    ASSERT_NE (root, nullptr);
+    juce::StringArray keys;
+
+    for (const auto& property : root->getProperties())
+        keys.add (property.name.toString());
+
+    EXPECT_EQ (keys.joinIntoString (","), "render,recording,cueSlotId,outputWav");
+    EXPECT_EQ (root->getProperty ("outputWav").toString(), cueFileForNumber (2).getFullPathName());
+    EXPECT_TRUE (text.endsWith (R"("cueSlotId": 2, "outputWav": )" + juce::JSON::toString (cueFileForNumber (2).getFullPathName()) + "}"));
+}
+
+TEST_F (PluginState, ARestoredTrackThatIsDroppedBeforeItLoadsIsNotReportedReady)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CuewrightAudioProcessor&)> meanwhile;
+        juce::String message;
+    };
+
+    const Case cases[] = {
+        { "the bar range changes", [] (CuewrightAudioProcessor& p) { p.setBarAnnouncementOptions ({ true, true, 2, false, 1 }); }, textSettingsUpdated() },
+        { "the track is deleted",  [] (CuewrightAudioProcessor&) { cueFileForNumber (4).deleteFile(); },                              textLoadedRecordingFromProject() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeWav (cueFileForNumber (4));
+        CuewrightAudioProcessor processor;
+        restore (processor, juce::String (R"({"render": {}, "recording": )")
+                                + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                                + R"(, "cueSlotId": 4})");
+        ASSERT_TRUE (processor.getStatus().cueAudioLoading);
+
+        c.meanwhile (processor); // before the restore's load is delivered
+        MessagePump::runFor (100);
+        ASSERT_TRUE (processor.waitForBackgroundJobs (5000));
+        MessagePump::runFor (50);
+
+        const auto status = processor.getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Recorded);
+        EXPECT_EQ (status.stateMessage, c.message);
+        EXPECT_FALSE (status.hasCueAudio);
+        EXPECT_FALSE (status.cueAudioLoading);
+        EXPECT_TRUE (status.outputWavPath.isEmpty());
+    }
+}
+
 TEST_F (PluginState, SettingsAndTimelineComeBackInKeyOrder)
 {
     // Settings first: with a timeline stored, a change of voice or language starts a generation.
@@ -192,6 +257,25 @@ TEST_F (PluginState, AnInvalidRecordingResetsTheSession)
     EXPECT_FALSE (processor.getSessionTimeline()->isValid());
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
     EXPECT_EQ (processor.getCueSlotId(), 0);
+}
+
+TEST_F (PluginState, ARecordingWithMoreBarsThanAnyProjectResetsTheSession)
+{
+    // Planning such a timeline would take all memory: the cue preview would start it at once.
+    for (const auto bars : { MidiImportLimits::maximumBars + 1, (juce::int64) std::numeric_limits<juce::int32>::max() })
+    {
+        SCOPED_TRACE (bars);
+        auto timeline = fourBars();
+        timeline.totalBars = (juce::int32) bars;
+
+        CuewrightAudioProcessor processor;
+        processor.storeSessionTimeline (fourBars());
+        restore (processor, R"({"render": {}, "recording": )" + juce::JSON::toString (writeTimelineJson (timeline), true) + "}");
+
+        EXPECT_FALSE (processor.getSessionTimeline()->isValid());
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+        EXPECT_EQ (processor.getRunningJobCount(), 0);
+    }
 }
 
 TEST_F (PluginState, ACueTrackNamedForAnotherFolderIsFoundInItsNumberedFolder)

@@ -1,0 +1,804 @@
+// The processor's generation thread, the loading of its cue WAV into playback, and what restoring,
+// clearing or closing does to a run in progress. Runs the real planner, speech pack and renderer.
+
+#include "engine/CuewrightAudioProcessor.h"
+
+#include "cues/CueFiles.h"
+#include "cues/CuePlanner.h"
+#include "cues/CueRenderer.h"
+#include "cues/SpeechLibrary.h"
+#include "cues/SpeechPackFile.h"
+#include "cues/SpeechPackRegistry.h"
+#include "support/DebugLog.h"
+#include "support/EngineTexts.h"
+#include "support/UiLanguage.h"
+
+#include "harness/MessagePump.h"
+#include "harness/SimulatedHost.h"
+#include "harness/SmfTrack.h"
+#include "harness/TemporaryUserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+    const juce::File defaultPack { CUEWRIGHT_DEFAULT_SPEECH_PACK };
+
+    constexpr int blockSize = 512;
+
+    SessionTimeline steadyTimeline (int bars, double sampleRate, double bpm = 120.0)
+    {
+        SessionTimeline timeline;
+        timeline.sampleRate = sampleRate;
+        timeline.totalBars = bars;
+        const auto barLength = (juce::int64) std::llround (sampleRate * 4.0 * 60.0 / bpm);
+        timeline.totalSamples = barLength * bars;
+        timeline.tempoChanges.push_back ({ 1, 1.0, bpm, bpm });
+        timeline.timeSigChanges.push_back ({ 1, 4, 4 });
+        timeline.barEventCount = bars;
+
+        for (int bar = 1; bar <= bars; ++bar)
+            timeline.barSampleMap.push_back ({ bar, barLength * (bar - 1) });
+
+        return timeline;
+    }
+
+    // Many short bars at a low sample rate: planning and rendering take a second or two while the
+    // WAV stays small, so a test can act while a run is surely still in progress. Timelines of a
+    // test that races against such a run use the same rate, as generation needs the host's rate.
+    constexpr double slowRate = 100.0;
+
+    SessionTimeline slowTimeline() { return steadyTimeline (200000, slowRate, 480.0); }
+
+    /** 4/4 at 120 BPM, 97.46 BPM from bar 3, 3/4 from bar 5, notes up to the end of bar 8. */
+    std::vector<std::uint8_t> fixtureMidiFile()
+    {
+        SmfTrack conductor;
+        conductor.tempo (0, 500000).timeSignature (0, 4, 2);
+        conductor.tempo (2 * 1920, 615637).timeSignature (4 * 1920, 3, 2).endOfTrack (4 * 1920);
+
+        SmfTrack notes;
+        const juce::int64 end = 4 * 1920 + 4 * 1440;
+        notes.noteOn (0, 60).noteOff (end, 60).endOfTrack (end);
+        return makeStandardMidiFile (1, 480, { conductor, notes });
+    }
+
+    juce::String logText() { return DebugLog::instance().getText(); }
+
+    /** Puts a line of its own into the process's log; logSince gives what was logged after it. */
+    juce::String markLog()
+    {
+        const auto marker = "test mark " + juce::Uuid().toString();
+        DebugLog::instance().append (marker);
+        return marker;
+    }
+
+    juce::String logSince (const juce::String& marker) { return logText().fromLastOccurrenceOf (marker, false, false); }
+
+    int countLines (const juce::String& text, const juce::String& needle)
+    {
+        int count = 0;
+
+        for (const auto& line : juce::StringArray::fromLines (text))
+            if (line.contains (needle))
+                ++count;
+
+        return count;
+    }
+
+    /** The "ok" lines of runs that wrote this file (every test has folders of its own). */
+    int okLinesFor (const juce::File& wav) { return countLines (logText(), " -> " + wav.getFullPathName()); }
+
+    juce::AudioBuffer<float> readWav (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
+        return samples;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    /** Polls without delivering messages: the generation thread needs none to get on. */
+    bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 20000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if ((juce::int32) (juce::Time::getMillisecondCounter() - end) >= 0)
+                return condition();
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** True once the renderer has opened its temporary file beside the slot's track: the run is
+        past planning and mixing bars. */
+    bool renderHasStarted (juce::int32 slot)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (cueFolderForNumber (slot), false, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+            if (isCueRenderLeftover (entry.getFile()))
+                return true;
+
+        return false;
+    }
+
+    /** Every file and folder left under the cue base folder, as paths relative to it. */
+    juce::StringArray cueFolderContents()
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (cueBaseFolder(), true, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getRelativePathFrom (cueBaseFolder()));
+
+        return names;
+    }
+
+    juce::String stateText (CuewrightAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block.toString();
+    }
+
+    void restore (CuewrightAudioProcessor& processor, const juce::String& text)
+    {
+        processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    }
+
+    /** The processor's output (channel 0) for `blocks` blocks played from the project start by a
+        host at the timeline's rate. The simulated transport counts bars from 0, which the processor
+        reads as a count-in, so the bar count is left out. */
+    juce::AudioBuffer<float> playFromStart (CuewrightAudioProcessor& processor, double rate, int blocks)
+    {
+        SimulatedHost host (processor, rate, blockSize);
+        juce::AudioBuffer<float> output (1, blocks * blockSize);
+        output.clear();
+
+        host.playTransport (SimulatedTransport::steady (rate, 120.0), 0, blocks, true, HostFields::all & ~HostFields::barCount,
+                            [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
+                            {
+                                output.copyFrom (0, (int) block * blockSize, out, 0, 0, blockSize);
+                            });
+        return output;
+    }
+
+    void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int count)
+    {
+        ASSERT_GE (a.getNumSamples(), count);
+        ASSERT_GE (b.getNumSamples(), count);
+        int differing = 0;
+
+        for (int i = 0; i < count; ++i)
+            if (a.getSample (0, i) != b.getSample (0, i))
+                ++differing;
+
+        EXPECT_EQ (differing, 0);
+    }
+
+    //==============================================================================
+    struct Generation : ::testing::Test
+    {
+        TemporaryUserFolders folders;
+        std::unique_ptr<CuewrightAudioProcessor> processor;
+
+        static void SetUpTestSuite()
+        {
+            // The process's registry may already hold another test's voice: give it the default pack.
+            overrideSpeechPackFile (defaultPack);
+
+            if (SpeechPackRegistry::isLoadFinished())
+                loadSpeechPack (defaultPack);
+            else
+                SpeechPackRegistry::warm();
+        }
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (defaultPack.existsAsFile()) << defaultPack.getFullPathName();
+            overrideSpeechPackFile (defaultPack);
+            setUiLanguage (UiLanguage::english);
+            processor = makeProcessor (44100.0);
+        }
+
+        void TearDown() override
+        {
+            processor.reset();
+            overrideSpeechPackFile (defaultPack);
+        }
+
+        static std::unique_ptr<CuewrightAudioProcessor> makeProcessor (double hostRate)
+        {
+            auto p = std::make_unique<CuewrightAudioProcessor>();
+            p->prepareToPlay (hostRate, blockSize);
+            return p;
+        }
+
+        /** Delivers results until no run, job or load is left and nothing posted starts another. */
+        static bool settle (CuewrightAudioProcessor& p, int timeoutMs = 60000)
+        {
+            const auto quiet = [&p]
+            {
+                const auto status = p.getStatus();
+                return ! p.isThreadRunning() && p.getRunningJobCount() == 0 && status.state != WorkflowState::Generating
+                    && ! status.cueAudioLoading;
+            };
+
+            for (int round = 0; round < 100; ++round)
+            {
+                if (! MessagePump::runUntil (quiet, timeoutMs))
+                    return false;
+
+                // Whatever a finished run or job posted is queued by now: deliver it and look again.
+                MessagePump::runFor (20);
+
+                if (quiet())
+                    return true;
+            }
+
+            return false;
+        }
+
+        /** Imports the fixture file as the editor does: the result arrives, the timeline is applied. */
+        Timeline importFixture (CuewrightAudioProcessor& p)
+        {
+            const TemporaryMidiFile midi (fixtureMidiFile());
+            std::optional<MidiImportResult> result;
+            p.importMidiFile (midi.path(), [&] (MidiImportResult r) { result = std::move (r); });
+
+            if (! MessagePump::runUntil ([&] { return result.has_value(); }) || ! result->timeline.has_value())
+            {
+                ADD_FAILURE() << "the fixture did not import: " << (result ? result->error : juce::String ("no result"));
+                return {};
+            }
+
+            p.applyMidiImportResult (*result->timeline, midi.path());
+            return *result->timeline;
+        }
+
+        /** The track a run with these settings must write: the planner, pack and renderer run here
+            on their own, into a file outside the cue folder. */
+        juce::MemoryBlock referenceTrack (const Timeline& timeline, const CueSettings& settings)
+        {
+            SpeechLibrary library;
+            EXPECT_TRUE (library.loadVoiceManifest (settings.speechVoicePack)) << library.getLastError();
+
+            const auto cues = buildCueList (timeline, settings.barReadingMode, settings.barOptions,
+                                            settings.previewOptions, settings.announcementLanguage);
+            const auto file = folders.root().getChildFile ("reference.wav");
+            juce::String error;
+            EXPECT_TRUE (renderCuesToWav (file, timeline, cues, library, error, {}, settings.announcementLanguage)) << error;
+
+            auto bytes = bytesOf (file);
+            file.deleteFile();
+            return bytes;
+        }
+
+        static size_t expectedCueCount (const Timeline& timeline, const CueSettings& settings)
+        {
+            return buildCueList (timeline, settings.barReadingMode, settings.barOptions, settings.previewOptions,
+                                 settings.announcementLanguage).size();
+        }
+    };
+} // namespace
+
+//==============================================================================
+TEST_F (Generation, AnImportedMidiFileBecomesACueTrackThatPlaysFromTheBarStart)
+{
+    const auto previewRevision = processor->getSettingsPanelInfo().previewRevision;
+    const auto imported = importFixture (*processor);
+    ASSERT_TRUE (imported.isValid());
+
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Generating);
+    EXPECT_EQ (processor->getStatus().stateMessage, textGeneratingSpeech());
+    ASSERT_TRUE (settle (*processor));
+
+    const auto status = processor->getStatus();
+    const auto wav = cueFileForNumber (1);
+    const auto timeline = processor->getSessionTimeline();
+    const auto cueCount = expectedCueCount (*timeline, status.settings);
+
+    EXPECT_EQ (status.state, WorkflowState::Ready) << status.stateMessage;
+    EXPECT_EQ (status.stateMessage, textGenerationComplete());
+    EXPECT_EQ (processor->getCueSlotId(), 1);
+    EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+    EXPECT_EQ (status.cueCount, (int) cueCount);
+    EXPECT_TRUE (status.hasCueAudio);
+    ASSERT_TRUE (wav.existsAsFile());
+    EXPECT_EQ (countLines (logText(), "[generate] ok cues=" + juce::String ((int) cueCount) + " -> " + wav.getFullPathName()), 1);
+
+    // The file is the renderer's track of the stored timeline with the stored settings.
+    EXPECT_TRUE (bytesOf (wav) == referenceTrack (*timeline, status.settings));
+
+    // The cue text preview was rebuilt for the new track.
+    const auto info = processor->getSettingsPanelInfo();
+    EXPECT_GT (info.previewRevision, previewRevision);
+    const auto expectedRows = buildCueTextPreview (buildCueList (*timeline, status.settings.barReadingMode, status.settings.barOptions,
+                                                                 status.settings.previewOptions, status.settings.announcementLanguage),
+                                                   *timeline);
+    ASSERT_EQ (info.rows.size(), expectedRows.size());
+    EXPECT_EQ (info.rows.front().text, expectedRows.front().text);
+
+    // The loaded track plays from the playback buffer at the host's position: what comes out at
+    // the start of bar 1 is the WAV's first samples, the spoken "one" among them.
+    const auto track = readWav (wav);
+    ASSERT_EQ (track.getNumSamples(), (int) timeline->totalSamples);
+    const auto played = playFromStart (*processor, 44100.0, 40);
+    EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.01f);
+    expectSameSamples (played, track, played.getNumSamples());
+}
+
+TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
+{
+    processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+    ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
+    const auto wav = cueFileForNumber (1);
+    const auto track = bytesOf (wav);
+
+    {
+        SCOPED_TRACE ("the speech pack is gone: Error with the library's reason, no generate line");
+        const auto missingPack = folders.root().getChildFile ("no/speech.pak");
+        overrideSpeechPackFile (missingPack);
+        const auto mark = markLog();
+
+        processor->requestGeneration();
+        ASSERT_TRUE (settle (*processor));
+
+        const auto status = processor->getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Error);
+        EXPECT_TRUE (status.stateMessage.contains (missingPack.getFullPathName())) << status.stateMessage;
+        EXPECT_EQ (countLines (logSince (mark), "[generate]"), 0);
+        EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+        EXPECT_TRUE (status.hasCueAudio);
+        EXPECT_TRUE (bytesOf (wav) == track);
+        overrideSpeechPackFile (defaultPack);
+    }
+
+    {
+        SCOPED_TRACE ("the track cannot be written: Error and a failed line");
+        ASSERT_TRUE (wav.deleteFile());
+        ASSERT_TRUE (wav.createDirectory()); // a folder where the track must go
+
+        const auto mark = markLog();
+        processor->requestGeneration();
+        ASSERT_TRUE (settle (*processor));
+
+        const auto status = processor->getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Error);
+        EXPECT_EQ (status.stateMessage, textCannotCreateOutputFile());
+        EXPECT_EQ (countLines (logSince (mark), "[generate] failed: " + textCannotCreateOutputFile()), 1);
+        EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+        EXPECT_TRUE (wav.isDirectory());
+        EXPECT_TRUE (processor->canStartAction());
+    }
+}
+
+TEST_F (Generation, RequestsDuringARunAreServedByExactlyOneMoreRun)
+{
+    processor->storeSessionTimeline (steadyTimeline (8, 44100.0));
+
+    processor->requestGeneration();
+    processor->requestGeneration();
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+    EXPECT_EQ (okLinesFor (cueFileForNumber (1)), 2);
+    EXPECT_EQ (processor->getGenerationRunId(), 2);
+    EXPECT_EQ (processor->getGenerationRunsFinished(), 2);
+}
+
+TEST_F (Generation, SettingsAreRefusedWhileGeneratingAndAChangeAsARunEndsRunsAgainWithIt)
+{
+    const auto timeline = steadyTimeline (6, 44100.0);
+    processor->storeSessionTimeline (timeline);
+    const auto original = processor->getStatus().settings;
+
+    processor->requestGeneration();
+    processor->setSpeechVoicePack (SpeechVoicePack::female);   // refused: the run in progress keeps its settings
+    EXPECT_EQ (processor->getStatus().settings.speechVoicePack, SpeechVoicePack::male);
+
+    // The run has published its track; its results are not delivered yet, and its thread may not
+    // have ended. The change is accepted now and must lead to one more run with the new voice.
+    ASSERT_TRUE (waitWithoutMessages ([&] { return processor->getStatus().state == WorkflowState::Ready; }));
+    processor->setSpeechVoicePack (SpeechVoicePack::female);
+    ASSERT_TRUE (settle (*processor));
+
+    const auto status = processor->getStatus();
+    const auto wav = cueFileForNumber (1);
+    EXPECT_EQ (status.state, WorkflowState::Ready);
+    EXPECT_EQ (status.settings.speechVoicePack, SpeechVoicePack::female);
+    EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+    EXPECT_TRUE (status.hasCueAudio);
+    EXPECT_EQ (okLinesFor (wav), 2);
+
+    auto female = original;
+    female.speechVoicePack = SpeechVoicePack::female;
+    EXPECT_TRUE (bytesOf (wav) == referenceTrack (timeline, female));
+}
+
+TEST_F (Generation, ClearingDuringARunReturnsToIdleAndLeavesNoCueFiles)
+{
+    for (const auto duringRender : { false, true })
+    {
+        SCOPED_TRACE (duringRender ? "cleared while rendering" : "cleared while planning");
+        processor = makeProcessor (slowRate);
+        processor->storeSessionTimeline (slowTimeline());
+        const auto okLines = okLinesFor (cueFileForNumber (1));
+        processor->requestGeneration();
+
+        if (duringRender)
+        {
+            ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
+        }
+
+        processor->clearSession();
+        EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
+        ASSERT_TRUE (settle (*processor));
+
+        const auto status = processor->getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Idle);
+        EXPECT_EQ (status.stateMessage, textExportMidiHint());
+        EXPECT_TRUE (status.outputWavPath.isEmpty());
+        EXPECT_FALSE (status.hasCueAudio);
+        EXPECT_EQ (processor->getCueSlotId(), 0);
+        EXPECT_EQ (okLinesFor (cueFileForNumber (1)), okLines);
+        EXPECT_TRUE (cueFolderContents().isEmpty()) << cueFolderContents().joinIntoString (", ");
+
+        // Nothing is locked: the next session generates into the first slot again.
+        processor->storeSessionTimeline (steadyTimeline (4, slowRate));
+        processor->requestGeneration();
+        ASSERT_TRUE (settle (*processor));
+        EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+        EXPECT_EQ (processor->getOutputWavPath(), cueFileForNumber (1).getFullPathName());
+
+        processor->clearSession();
+    }
+}
+
+TEST_F (Generation, ClosingTheWindowDuringARunLeavesTheSessionReadyToGenerateAgain)
+{
+    for (const auto duringRender : { false, true })
+    {
+        SCOPED_TRACE (duringRender ? "closed while rendering" : "closed while planning");
+        processor = makeProcessor (slowRate);
+        processor->storeSessionTimeline (slowTimeline());
+        processor->requestGeneration();
+
+        if (duringRender)
+        {
+            ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        editor.reset(); // closing the window stops the run
+
+        ASSERT_TRUE (waitWithoutMessages ([&] { return ! processor->isThreadRunning(); }));
+        const auto status = processor->getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Recorded);
+        EXPECT_EQ (status.stateMessage, textClickGenerateCues());
+        EXPECT_TRUE (processor->canStartAction());
+        EXPECT_FALSE (cueFileForNumber (1).exists());
+        EXPECT_FALSE (renderHasStarted (1));
+
+        // Opened again, the window can generate.
+        editor.reset (processor->createEditor());
+        processor->storeSessionTimeline (steadyTimeline (4, slowRate));
+        processor->requestGeneration();
+        ASSERT_TRUE (settle (*processor));
+        EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+        editor.reset();
+        processor->clearSession();
+    }
+}
+
+TEST_F (Generation, DestroyingTheProcessorDuringARunLeavesNoFiles)
+{
+    processor = makeProcessor (slowRate);
+    processor->storeSessionTimeline (slowTimeline());
+    processor->requestGeneration();
+    ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
+
+    processor.reset();
+    MessagePump::runFor (50);
+
+    EXPECT_FALSE (cueFileForNumber (1).exists());
+    EXPECT_FALSE (renderHasStarted (1));
+}
+
+TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
+{
+    struct Case
+    {
+        const char* name;
+        bool trackKept;
+        bool duringRender;
+    };
+
+    const Case cases[] = {
+        { "the saved track is there, restored while planning", true, false },
+        { "the saved track is there, restored while rendering", true, true },
+        { "the saved track was deleted, restored while planning", false, false },
+        { "the saved track was deleted, restored while rendering", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor = makeProcessor (slowRate);
+        const auto wav = cueFileForNumber (1);
+
+        // The saved project: a short timeline with its track in slot 1.
+        const auto saved = steadyTimeline (8, slowRate);
+        processor->storeSessionTimeline (saved);
+        processor->requestGeneration();
+        ASSERT_TRUE (settle (*processor));
+        ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
+        const auto state = stateText (*processor);
+        const auto savedTrack = bytesOf (wav);
+
+        if (! c.trackKept)
+        {
+            ASSERT_TRUE (wav.deleteFile());
+        }
+
+        // A long timeline is generating into the same slot when the host restores the project.
+        processor->storeSessionTimeline (slowTimeline());
+        const auto okLines = okLinesFor (wav);
+        processor->requestGeneration();
+
+        if (c.duringRender)
+        {
+            ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
+        }
+
+        restore (*processor, state);
+        ASSERT_TRUE (settle (*processor));
+
+        const auto status = processor->getStatus();
+        EXPECT_EQ (processor->getSessionTimeline()->totalSamples, saved.totalSamples);
+        EXPECT_EQ (okLinesFor (wav), okLines);
+
+        if (c.trackKept)
+        {
+            EXPECT_EQ (status.state, WorkflowState::Ready);
+            EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+            EXPECT_TRUE (bytesOf (wav) == savedTrack);
+            EXPECT_NEAR (processor->getThumbnail().getTotalLength(), (double) saved.totalSamples / slowRate, 0.05);
+        }
+        else
+        {
+            EXPECT_EQ (status.state, WorkflowState::Recorded);
+            EXPECT_TRUE (status.outputWavPath.isEmpty());
+            EXPECT_FALSE (status.hasCueAudio);
+            EXPECT_FALSE (wav.exists());
+            EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
+        }
+
+        processor->clearSession();
+    }
+}
+
+TEST_F (Generation, AProjectReopenedInTheHostPlaysItsTrackAndRegeneratesAMissingOne)
+{
+    importFixture (*processor);
+    ASSERT_TRUE (settle (*processor));
+    processor->setBarReadingMode (BarReadingMode::tactical);
+    ASSERT_TRUE (settle (*processor));
+    processor->chooseAnnouncementLanguage (AnnouncementLanguage::chinese);
+    ASSERT_TRUE (settle (*processor));
+    ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
+
+    const auto saved = stateText (*processor);
+    const auto original = processor->getStatus();
+    const auto originalTimeline = processor->getSessionTimeline();
+    const auto wav = cueFileForNumber (1);
+    const auto track = bytesOf (wav);
+    processor.reset();
+
+    {
+        SCOPED_TRACE ("the project is opened again");
+        auto reopened = makeProcessor (44100.0);
+        restore (*reopened, saved);
+        EXPECT_EQ (reopened->getStatus().state, WorkflowState::Recorded);
+        ASSERT_TRUE (settle (*reopened));
+
+        const auto status = reopened->getStatus();
+        EXPECT_EQ (status.state, WorkflowState::Ready);
+        EXPECT_TRUE (status.settings == original.settings);
+        EXPECT_TRUE (reopened->isAnnouncementLanguageOverridden());
+        EXPECT_EQ (reopened->getCueSlotId(), 1);
+        EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
+        EXPECT_TRUE (status.hasCueAudio);
+
+        const auto timeline = reopened->getSessionTimeline();
+        EXPECT_EQ (timeline->totalBars, originalTimeline->totalBars);
+        EXPECT_EQ (timeline->totalSamples, originalTimeline->totalSamples);
+        EXPECT_NEAR (timeline->sampleRate, originalTimeline->sampleRate, 1.0e-9);
+        ASSERT_EQ (timeline->tempoChanges.size(), originalTimeline->tempoChanges.size());
+
+        for (size_t i = 0; i < timeline->tempoChanges.size(); ++i)
+        {
+            EXPECT_EQ (timeline->tempoChanges[i].bar, originalTimeline->tempoChanges[i].bar);
+            EXPECT_NEAR (timeline->tempoChanges[i].bpm, originalTimeline->tempoChanges[i].bpm, 1.0e-9);
+            EXPECT_NEAR (timeline->tempoChanges[i].beatInBar, originalTimeline->tempoChanges[i].beatInBar, 1.0e-9);
+        }
+
+        EXPECT_EQ (timeline->barSampleMap.size(), originalTimeline->barSampleMap.size());
+        EXPECT_EQ (timeline->barSampleMap.back().sample, originalTimeline->barSampleMap.back().sample);
+
+        const auto played = playFromStart (*reopened, 44100.0, 40);
+        EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.01f);
+        expectSameSamples (played, readWav (wav), played.getNumSamples());
+    }
+
+    {
+        SCOPED_TRACE ("the track was deleted meanwhile");
+        ASSERT_TRUE (wav.deleteFile());
+        auto reopened = makeProcessor (44100.0);
+        restore (*reopened, saved);
+        ASSERT_TRUE (settle (*reopened));
+
+        EXPECT_EQ (reopened->getStatus().state, WorkflowState::Recorded);
+        EXPECT_FALSE (reopened->getStatus().hasCueAudio);
+        EXPECT_EQ (reopened->getCueSlotId(), 1);
+
+        reopened->requestGeneration();
+        ASSERT_TRUE (settle (*reopened));
+        EXPECT_EQ (reopened->getStatus().state, WorkflowState::Ready);
+        EXPECT_EQ (reopened->getOutputWavPath(), wav.getFullPathName());
+        EXPECT_TRUE (bytesOf (wav) == track);
+    }
+}
+
+TEST_F (Generation, AForeignPathInARestoredStateSurvivesEveryLaterAction)
+{
+    // A session file is outside input: whatever its "outputWav" names, generation, regeneration,
+    // invalidation, clearing, another restore and shutdown touch only this system's own cue files.
+    const char* foreignNames[] = {
+        "precious/take.wav",
+        "precious/Cuewrigth_cue_1.wav",
+        "precious/Cuewrigth_Cue_2/Cuewrigth_cue_2.wav",
+        "Documents/Cuewright/notes.wav",
+        "Documents/Cuewright/Cuewrigth_cue_1.wav",
+    };
+
+    for (const auto* name : foreignNames)
+    {
+        SCOPED_TRACE (name);
+        const auto precious = folders.home().getChildFile (name);
+        precious.getParentDirectory().createDirectory();
+        ASSERT_TRUE (precious.replaceWithText (juce::String ("keep ") + name));
+        const auto original = bytesOf (precious);
+
+        for (const auto& path : { precious.getFullPathName(), cueBaseFolder().getFullPathName() + "/../../" + name })
+        {
+            auto state = juce::String (R"({"render": {}, "recording": )")
+                       + juce::JSON::toString (writeTimelineJson (steadyTimeline (4, 44100.0)), true)
+                       + R"(, "outputWav": )" + juce::JSON::toString (juce::var (path)) + "}";
+
+            processor = makeProcessor (44100.0);
+            restore (*processor, state);
+            ASSERT_TRUE (settle (*processor));
+            EXPECT_NE (processor->getOutputWavPath(), path);
+
+            processor->requestGeneration();
+            ASSERT_TRUE (settle (*processor));
+            EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+            EXPECT_TRUE (isOwnCueFile (processor->getOutputWavPath())) << processor->getOutputWavPath();
+
+            processor->setBarReadingMode (BarReadingMode::tactical); // invalidates and generates again
+            ASSERT_TRUE (settle (*processor));
+            processor->setBarAnnouncementOptions ({ true, true, 2, false, 1 }); // invalidates only
+            processor->clearRenderedCues();
+            restore (*processor, state);
+            ASSERT_TRUE (settle (*processor));
+            processor->clearSession();
+            restore (*processor, state);
+            EXPECT_FALSE (stateText (*processor).contains (path));
+            processor->requestGeneration();
+            processor.reset();
+
+            ASSERT_TRUE (precious.existsAsFile());
+            EXPECT_TRUE (bytesOf (precious) == original);
+        }
+    }
+}
+
+TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
+{
+    processor = makeProcessor (slowRate);
+    processor->storeSessionTimeline (steadyTimeline (8, slowRate, 480.0));
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (processor->getStatus().hasCueAudio);
+
+    // A long run is under way while the host plays and the track is loaded and swapped in again
+    // and again on the message thread.
+    processor->storeSessionTimeline (slowTimeline());
+    processor->requestGeneration();
+
+    SimulatedHost host (*processor, slowRate, 16);
+    std::atomic<bool> played { false };
+    juce::WaitableEvent finished;
+    ASSERT_TRUE (juce::Thread::launch ([&]
+    {
+        host.playTransport (SimulatedTransport::steady (slowRate, 480.0), 0, 5000);
+        played = true;
+        finished.signal();
+    }));
+
+    int swaps = 0;
+
+    while (! played.load())
+    {
+        processor->loadRenderedCueAudio();
+        MessagePump::runUntil ([&] { return ! processor->getStatus().cueAudioLoading || played.load(); });
+
+        if (! processor->getStatus().cueAudioLoading)
+            ++swaps;
+    }
+
+    ASSERT_TRUE (finished.wait (10000));
+
+    // Every block was processed while the run still went on: playback never waited for it, nor
+    // allocated while buffers were swapped under it.
+    EXPECT_TRUE (processor->isThreadRunning());
+    EXPECT_GT (swaps, 0);
+    EXPECT_EQ (host.getProcessBlockAllocations(), 0u);
+    processor->clearSession();
+    ASSERT_TRUE (settle (*processor));
+}
+
+TEST_F (Generation, AStaleLoadIsDroppedAndThePreviewShowsTheNewestSettings)
+{
+    processor->storeSessionTimeline (steadyTimeline (120, 44100.0));
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+
+    // A load is under way when the track is dropped: its result must not bring the audio back.
+    processor->loadRenderedCueAudio();
+    processor->clearRenderedCues();
+    ASSERT_TRUE (settle (*processor));
+    EXPECT_FALSE (processor->getStatus().hasCueAudio);
+    EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
+    const auto played = playFromStart (*processor, 44100.0, 20);
+    EXPECT_EQ (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
+
+    // Two quick changes while a preview rebuild runs: the rows shown are the latest settings'.
+    processor->setPreviewCueOptions ({ false, true });
+    processor->setBarAnnouncementOptions ({ true, true, 5, true, 9 });
+    ASSERT_TRUE (settle (*processor));
+
+    const auto settings = processor->getStatus().settings;
+    const auto timeline = processor->getSessionTimeline();
+    const auto expected = buildCueTextPreview (buildCueList (*timeline, settings.barReadingMode, settings.barOptions,
+                                                             settings.previewOptions, settings.announcementLanguage),
+                                               *timeline);
+    const auto rows = processor->getSettingsPanelInfo().rows;
+    ASSERT_EQ (rows.size(), expected.size());
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ (rows[i].bar, expected[i].bar);
+        EXPECT_EQ (rows[i].text, expected[i].text);
+    }
+}
