@@ -47,8 +47,8 @@ public:
     double bpmAtPpq (double ppq) const;
     MeterChange meterOfBar (int bar) const;
 
-    /** The position a host would report for a block starting at this sample. */
-    /** The bar count is given as JUCE's LV2 wrapper gives it, counting the first bar as 0; the
+    /** The position a host would report for a block starting at this sample. The bar count is
+        given as JUCE's LV2 wrapper gives it, counting the first bar as 0; the
         processor reads it so only under LV2. For a host that counts from 1 (Pro Tools), use
         positionCountingFromOne (harness/PlaybackProject.h) or withhold the field. */
     juce::AudioPlayHead::PositionInfo positionAt (juce::int64 sample, bool playing, unsigned fields = HostFields::all) const;
