@@ -56,15 +56,7 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
     lifetime->setAlive (true);
     hostSampleRate = sampleRate;
 
-    // releaseResources drops the decoded track; hosts that release and prepare again (Ardour does
-    // around every export) must not be left silent, so a published track is loaded again.
-    if (! hasPlaybackAudio.load())
-    {
-        const auto published = getStatus();
-
-        if (published.outputWavPath.isNotEmpty() && ! published.cueAudioLoading)
-            postIfAlive ([this] { if (! hasPlaybackAudio.load()) loadRenderedCueAudio(); });
-    }
+    reloadPublishedCueAudio();
 }
 
 void CuewrightAudioProcessor::releaseResources()
@@ -86,6 +78,8 @@ juce::AudioProcessorEditor* CuewrightAudioProcessor::createEditor()
     // now on a job of its own and the window asks only once it has finished.
     if (! SpeechPackRegistry::isLoadFinished())
         launchBackgroundJob ([] { SpeechPackRegistry::warm(); });
+
+    reloadPublishedCueAudio();
     return new CuewrightAudioProcessorEditor (*this);
 }
 
@@ -136,8 +130,43 @@ void CuewrightAudioProcessor::stopAllWork()
     generationPending = false;
     recordPassFinalizePosted = false;
 
-    const juce::ScopedLock sl (recordPassLock);
-    recorder.reset();
+    {
+        const juce::ScopedLock sl (recordPassLock);
+        recorder.reset();
+    }
+
+    recordPassRecording = false;
+    leaveDroppedRecordPass();
+}
+
+void CuewrightAudioProcessor::reloadPublishedCueAudio()
+{
+    // A track can be published without being in the playback buffer: releaseResources dropped it
+    // (Ardour releases and prepares around every export), or its load was dropped because the
+    // window closed before the load's turn. Reviving the processor loads it again.
+    if (hasPlaybackAudio.load())
+        return;
+
+    const auto published = getStatus();
+
+    if (published.outputWavPath.isEmpty() || ! juce::File (published.outputWavPath).existsAsFile())
+        return;
+
+    const auto path = published.outputWavPath;
+    postIfAlive ([this, path]
+    {
+        if (hasPlaybackAudio.load() || getOutputWavPath() != path)
+            return;
+
+        loadRenderedCueAudio();
+
+        // A restored track whose load was dropped still waits in Recorded to be announced ready.
+        const auto hasTimeline = getSessionTimeline()->isValid();
+        const juce::ScopedLock sl (statusLock);
+
+        if (hasTimeline && status.state == WorkflowState::Recorded)
+            status.state = WorkflowState::Ready;
+    });
 }
 
 void CuewrightAudioProcessor::prepareForShutdown()

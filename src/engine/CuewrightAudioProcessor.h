@@ -297,6 +297,8 @@ private:
     void startRecordPassService();
     void updateRecordPass();
     void finalizeRecordPass();
+    void leaveDroppedRecordPass();
+    void reloadPublishedCueAudio();
 
     /** Looks for a running or ended record pass on the message thread. */
     struct RecordPassService final : juce::Timer

@@ -70,6 +70,7 @@ void CuewrightAudioProcessor::updateRecordPass()
         bool firstNotice = false;
         juce::int64 startSample = 0;
         juce::int32 events = 0;
+        juce::StringArray recorderLines;
 
         {
             const juce::ScopedLock sl (recordPassLock);
@@ -82,9 +83,12 @@ void CuewrightAudioProcessor::updateRecordPass()
             startSample = recorder.startSample;
             events = recorder.eventCount();
 
-            if (firstNotice)
-                recorder.writePendingLog(); // the recorder's "pass start" line, kept off the audio thread
+            recorderLines = recorder.takePendingLogLines();
         }
+
+        // Logged once the lock is released: the audio thread takes it with every block.
+        for (const auto& line : recorderLines)
+            DebugLog::instance().append (line, "record");
 
         if (firstNotice)
             DebugLog::instance().append ("RecordPass active engine=" + recordEngineName (hostKind)
@@ -181,6 +185,19 @@ void CuewrightAudioProcessor::finalizeRecordPass()
         setStage (WorkflowState::Idle, textExportMidiHint());
 }
 
+void CuewrightAudioProcessor::leaveDroppedRecordPass()
+{
+    // A pass dropped before it ended (window closed, MIDI import) records nothing any more: the
+    // state must not go on saying "Recording".
+    if (getStatus().state != WorkflowState::RecordingActive)
+        return;
+
+    if (getSessionTimeline()->isValid())
+        setStage (WorkflowState::Recorded, textClickGenerateCues());
+    else
+        setStage (WorkflowState::Idle, textExportMidiHint());
+}
+
 void CuewrightAudioProcessor::abortRecordPassForImport()
 {
     {
@@ -197,4 +214,5 @@ void CuewrightAudioProcessor::abortRecordPassForImport()
     // Logged after the lock is released: the audio thread takes it with every block.
     recordPassActiveLogged = false;
     DebugLog::instance().append ("Aborting active recording pass for MIDI import", "import");
+    leaveDroppedRecordPass();
 }

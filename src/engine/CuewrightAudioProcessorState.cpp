@@ -133,7 +133,9 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         resetSession();
     }
 
-    juce::int32 slot = getCueSlotId();
+    // A state names its session's cue slot whenever the session has one; without the key the
+    // restored session has none, and must not take over the track of the session it replaces.
+    juce::int32 slot = 0;
 
     if (root->hasProperty ("cueSlotId"))
         slot = juce::jmax (0, readInt32 (root->getProperty ("cueSlotId")));

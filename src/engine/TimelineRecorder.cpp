@@ -399,23 +399,30 @@ std::optional<Timeline> TimelineRecorder::buildTimelineFromBoundaries (const std
 }
 
 //==============================================================================
-void TimelineRecorder::writePendingLog()
+juce::StringArray TimelineRecorder::takePendingLogLines()
 {
+    juce::StringArray lines;
+
     if (pendingStartLog)
-        DebugLog::instance().append (juce::String ("pass start engine=") + engineName
-                                         + " sample=" + juce::String (loggedStartSample)
-                                         + " bar=" + juce::String (1)
-                                         + " rate=" + juce::String (loggedStartRate, 1),
-                                     "record");
+        lines.add (juce::String ("pass start engine=") + engineName
+                   + " sample=" + juce::String (loggedStartSample)
+                   + " bar=" + juce::String (1)
+                   + " rate=" + juce::String (loggedStartRate, 1));
 
     if (pendingEndLog)
-        DebugLog::instance().append (juce::String ("pass end engine=") + engineName
-                                         + " boundaries=" + juce::String (loggedBoundaries)
-                                         + " events=" + juce::String (0)
-                                         + " maxSample=" + juce::String (loggedMaxSample)
-                                         + " polls=" + juce::String (loggedPolls),
-                                     "record");
+        lines.add (juce::String ("pass end engine=") + engineName
+                   + " boundaries=" + juce::String (loggedBoundaries)
+                   + " events=" + juce::String (0)
+                   + " maxSample=" + juce::String (loggedMaxSample)
+                   + " polls=" + juce::String (loggedPolls));
 
     pendingStartLog = false;
     pendingEndLog = false;
+    return lines;
+}
+
+void TimelineRecorder::writePendingLog()
+{
+    for (const auto& line : takePendingLogLines())
+        DebugLog::instance().append (line, "record");
 }

@@ -115,8 +115,12 @@ public:
     /** The number of captured boundaries (what the processor logs and keeps as the bar event count). */
     juce::int32 eventCount() const noexcept { return (juce::int32) boundaries.size(); }
 
-    /** Writes the "pass start" and "pass end" lines noted by the feed to the debug log, under
-        category "record", and forgets them. Builds strings: never on the audio thread. */
+    /** The "pass start" and "pass end" lines noted by the feed, forgotten once taken, for the caller
+        to write to the debug log under category "record" (after releasing the record-pass lock).
+        Builds strings: never on the audio thread. */
+    juce::StringArray takePendingLogLines();
+
+    /** Writes the lines of takePendingLogLines to the debug log at once. */
     void writePendingLog();
 
     /** True when a pass start or end line waits for `writePendingLog`. */

@@ -126,6 +126,22 @@ TEST_F (RecordPass, AnImportAbortsARunningPass)
 
     processor.abortRecordPassForImport(); // nothing running any more
     EXPECT_EQ (countLines ("[import] Aborting active recording pass for MIDI import"), before + 1);
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+    EXPECT_EQ (processor.getStatus().stateMessage, textExportMidiHint());
+}
+
+TEST_F (RecordPass, ClosingTheWindowMidPassDoesNotLeaveTheStateRecording)
+{
+    forceHostKind (HostKind::cubase);
+    CuewrightAudioProcessor processor;
+    SimulatedHost host (processor, 48000.0, 512);
+    host.playTransport (SimulatedTransport::steady (48000.0, 120.0), 0, 40);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::RecordingActive; }));
+
+    processor.prepareForShutdown();
+
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+    EXPECT_FALSE (processor.getSessionTimeline()->isValid());
 }
 
 TEST_F (RecordPass, TheAudioThreadFeedsAPassWithoutAllocating)

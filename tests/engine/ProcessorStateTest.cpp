@@ -354,3 +354,44 @@ TEST_F (PluginState, AMissingCueTrackKeepsTheTimelineAndTheSlot)
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
     EXPECT_TRUE (processor.getSessionTimeline()->isValid());
 }
+
+TEST_F (PluginState, ASessionWithoutACueSlotNeverTakesOverTheReplacedSessionsTrack)
+{
+    writeWav (cueFileForNumber (3));
+
+    CuewrightAudioProcessor processor;
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                            + R"(, "cueSlotId": 3})");
+    ASSERT_EQ (processor.getOutputWavPath(), cueFileForNumber (3).getFullPathName());
+
+    // Another project, saved before it ever generated cues.
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars (48000.0)), true) + "}");
+
+    EXPECT_EQ (processor.getCueSlotId(), 0);
+    EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
+    MessagePump::runFor (100);
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
+    EXPECT_FALSE (processor.getStatus().hasCueAudio);
+    EXPECT_TRUE (cueFileForNumber (3).existsAsFile());
+}
+
+TEST_F (PluginState, ATrackWhoseLoadWasDroppedByAClosingWindowComesBackWhenTheProcessorRevives)
+{
+    writeWav (cueFileForNumber (4));
+
+    CuewrightAudioProcessor processor;
+    restore (processor, juce::String (R"({"render": {}, "recording": )")
+                            + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                            + R"(, "cueSlotId": 4})");
+
+    processor.prepareForShutdown(); // before the posted load had its turn
+    MessagePump::runFor (100);
+    ASSERT_FALSE (processor.getStatus().hasCueAudio);
+
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().hasCueAudio; }));
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
+    EXPECT_FALSE (processor.getStatus().cueAudioLoading);
+}
