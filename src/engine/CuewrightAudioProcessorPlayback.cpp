@@ -3,6 +3,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 
+#include "engine/HostPosition.h"
 #include "engine/PlaybackMapping.h"
 
 namespace
@@ -55,13 +56,8 @@ const Timeline* CuewrightAudioProcessor::audioThreadTimeline() const noexcept
 
 juce::int64 CuewrightAudioProcessor::playbackSourceSample (const juce::AudioPlayHead::PositionInfo& position) const noexcept
 {
-    if (const auto samples = position.getTimeInSamples())
-        return *samples;
-
-    const auto rate = hostSampleRate.load();
-
-    if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && rate > 0.0)
-        return (juce::int64) std::llround (*seconds * rate);
+    if (const auto rate = hostSampleRate.load(); hasHostSamplePosition (position, rate))
+        return hostSamplePosition (position, rate);
 
     if (const auto* timeline = audioThreadTimeline())
         if (const auto bars = position.getBarCount(); bars.hasValue() && *bars >= 1)
@@ -141,19 +137,8 @@ void CuewrightAudioProcessor::playRenderedCues (juce::AudioBuffer<float>& buffer
 void CuewrightAudioProcessor::updateTransportDisplay (const juce::AudioPlayHead::PositionInfo& position)
 {
     const auto rate = hostSampleRate.load();
-    juce::int64 hostSample = 0;
-    bool sampleKnown = false;
-
-    if (const auto samples = position.getTimeInSamples())
-    {
-        hostSample = *samples;
-        sampleKnown = true;
-    }
-    else if (const auto seconds = position.getTimeInSeconds(); seconds.hasValue() && rate > 0.0)
-    {
-        hostSample = (juce::int64) std::llround (*seconds * rate);
-        sampleKnown = true;
-    }
+    const auto sampleKnown = hasHostSamplePosition (position, rate);
+    const auto hostSample = hostSamplePosition (position, rate);
 
     const auto* timeline = audioThreadTimeline();
     const auto playing = position.getIsPlaying();
