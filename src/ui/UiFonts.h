@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/JuceCompat.h"
+
+/** The weight of the embedded interface face. Any other value reads as regular. */
+enum class UiFontStyle : juce::int32
+{
+    regular = 0,   ///< 400
+    medium = 1,    ///< 500
+    semibold = 2   ///< 600
+};
+
+/** The process-wide typefaces: made once on first use and shared by every font made from them.
+    Filled on the message thread only. */
+struct UiFontCache
+{
+    juce::Typeface::Ptr regular, medium, semibold, systemCjk;
+};
+
+/** The one cache of the process (never released). */
+UiFontCache& getUiFontCache();
+
+/** The font of ordinary interface text; height in pixels, already scaled. */
+juce::FontOptions makeUiFont (float height, UiFontStyle style = UiFontStyle::regular);
+
+/** makeUiFont with semibold for true and regular for false. */
+juce::FontOptions makeUiFontBold (float height, bool bold);
+
+UiFontStyle styleForBold (bool bold);
+
+/** A font on the system's Chinese typeface, for text whose Chinese and digit glyphs must come from
+    one face (the big bar number, the interface-language button). */
+juce::FontOptions makeCjkFont (float height);
+
+/** The embedded face of a weight, falling back semibold -> medium -> regular; may be empty. */
+juce::Typeface::Ptr getEmbeddedTypeface (UiFontStyle style);
+
+/** The system's Chinese typeface, searched until one is found; may be empty. */
+juce::Typeface::Ptr loadSystemCjkTypeface();
+
+/** A typeface from font bytes; empty for a null pointer or bytes that are no font. */
+juce::Typeface::Ptr createTypefaceFromMemory (const void* data, size_t size);
+
+/** A typeface from a font file; empty for an empty path, a folder, a missing, unreadable or
+    empty file. */
+juce::Typeface::Ptr loadTypefaceFromFile (const juce::File& file);
