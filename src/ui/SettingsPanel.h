@@ -1,0 +1,176 @@
+#pragma once
+
+#include "cues/CueTextPreviewRow.h"
+#include "cues/VoicePackInfo.h"
+#include "engine/CueSettings.h"
+#include "ui/ThemePalette.h"
+#include "ui/VoicePackStatusDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CuewrightAudioProcessor;
+
+/** The "Settings" page of the editor: a scrolling column with the voice-pack catalogue, the
+    information section with "Software Update", the issue-report form and the debug log's cue text
+    preview, over the themed screen background, with a footer notice and the logo.
+
+    The panel is also the model of its cue preview table. The editor owns it, applies its scale and
+    theme, and wires the four callbacks to its own actions. Message thread only.
+
+    Sizes: s is uiScale; R (x) = x * s rounded half away from zero.
+*/
+class SettingsPanel : public juce::Component,
+                      public juce::TableListBoxModel
+{
+public:
+    /** The model of the voice-pack table (column 11 the name, column 12 the status). A single click
+        on the status of an installed voice that is not current selects it; a double click on the
+        status of an installed voice asks to switch to it. Both only call the owner's functions. */
+    class VoicePackCatalogModel : public juce::TableListBoxModel
+    {
+    public:
+        VoicePackCatalogModel();
+        ~VoicePackCatalogModel() override;
+
+        /** Stores both and replaces the rows with the current voice-pack list. */
+        void updateRows (int currentVoiceToShow, std::optional<SpeechVoicePack> selectedVoiceToShow);
+
+        /** Copies the palette; scale = max (s, 0.75). */
+        void setThemePalette (const ThemePalette& newPalette, float s);
+
+        /** Replace the function when it is a different object. */
+        void setOnSelectVoicePack (std::function<void (SpeechVoicePack)> function);
+        void setOnSwitchVoicePack (std::function<void (SpeechVoicePack)> function);
+
+        /** Text and colours of the status column for a row; empty and transparent beyond the rows. */
+        VoicePackStatusDisplay statusForRow (int row) const;
+
+        int getNumRows() override;
+        void paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;
+        void paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+        juce::Component* refreshComponentForCell (int rowNumber, int columnId, bool isRowSelected, juce::Component* existingComponentToUpdate) override;
+        void cellClicked (int rowNumber, int columnId, const juce::MouseEvent& event) override;
+        void cellDoubleClicked (int rowNumber, int columnId, const juce::MouseEvent& event) override;
+
+        const std::vector<VoicePackInfo>& getRows() const noexcept { return rows; }
+        float getScale() const noexcept { return scale; }
+
+    private:
+        std::vector<VoicePackInfo> rows;
+        juce::int32 currentVoice = 0; ///< the processor's current SpeechVoicePack value
+        std::optional<SpeechVoicePack> selectedVoice;
+        ThemePalette palette = makeThemePalette (0);
+        float scale = 1.0f;
+        std::function<void (SpeechVoicePack)> onSwitchVoicePack;
+        std::function<void (SpeechVoicePack)> onSelectVoicePack;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoicePackCatalogModel)
+    };
+
+    //==============================================================================
+    explicit SettingsPanel (CuewrightAudioProcessor& processorToShow);
+    ~SettingsPanel() override;
+
+    /** Re-reads the sample rate, version, voice packs and cue preview rows from the processor. */
+    void refreshFromProcessor();
+
+    /** Sets every fixed text again in the current interface language. */
+    void applyTexts();
+
+    /** uiScale = max (s, 0.75); row heights, fonts and layout follow. */
+    void setUiScale (float s);
+
+    /** The fonts of the labels and the feedback editor at uiScale. */
+    void applyUiScale();
+
+    /** Takes makeThemePalette (mode) and recolours the labels and the feedback editor. */
+    void setThemePalette (int mode);
+
+    /** Sets the look-and-feel (or none) on the panel and every child of the content, each only when
+        it differs. */
+    void applyLookAndFeel (juce::LookAndFeel* lookAndFeelToUse);
+
+    /** Marks a voice as selected in the catalogue (none clears the mark). */
+    void setSelectedVoicePack (std::optional<SpeechVoicePack> voice);
+
+    void setOnCheckForUpdates (std::function<void()> function);
+    void setOnSubmitReport (std::function<void (const juce::String& description)> function);
+    /** Also hands a copy to the catalogue. */
+    void setOnSwitchVoicePack (std::function<void (SpeechVoicePack)> function);
+    /** Also hands a copy to the catalogue. */
+    void setOnSelectVoicePack (std::function<void (SpeechVoicePack)> function);
+
+    float getUiScale() const noexcept { return uiScale; }
+    const ThemePalette& getPalette() const noexcept { return palette; }
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The cue preview table's model
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool rowIsSelected) override;
+
+private:
+    friend struct SettingsPanelTestAccess;
+
+    /** Lays out every control of the content from (x, y) in the width; returns the height used. */
+    int layoutContent (int x, int y, int width, int height);
+
+    void onReportIssueToggleClicked();
+    void onDebugLogToggleClicked();
+    void dimReportIssueLabel();
+    void updateReportIssueVisibility();
+    void dimDebugLogLabel();
+    void updateDebugLogVisibility();
+
+    /** The send button: asks for confirmation with a preview, then hands the description on. */
+    void confirmReportIssue();
+
+    CuewrightAudioProcessor* processor = nullptr; ///< not owned
+    juce::Label systemHeading, sampleRateLine, versionLine;
+    juce::TextButton softwareUpdateButton;
+    juce::Label voicePackHeading;
+    juce::TableListBox voicePackTable{ "voicePacks", nullptr }; ///< model: catalogue
+    VoicePackCatalogModel catalogue;
+    juce::Label voicePackHint;
+    juce::ToggleButton reportIssueToggle;
+    juce::Label reportIssueHeading, feedbackHint;
+    juce::TextEditor feedbackEditor;
+    juce::TextButton reportIssueButton;
+    juce::ToggleButton debugLogToggle;
+    juce::Label debugLogHeading;
+    juce::TableListBox cuePreviewTable{ "cuePreview", nullptr }; ///< model: the panel
+    juce::Label noPreviewLabel;
+    juce::Viewport viewport;
+    juce::Component content; ///< every control above; viewed by viewport, not owned by it
+    bool reportIssueEnabled = false, debugLogEnabled = false;
+    float uiScale = 1.0f;
+    std::vector<CueTextPreviewRow> previewRows;
+    juce::int32 previewRevision = -1; ///< the processor's preview revision previewRows came with
+    juce::Rectangle<int> logoBounds, footerBounds;
+    ThemePalette palette = makeThemePalette (0);
+    std::function<void()> onCheckForUpdates;
+    std::function<void (const juce::String& description)> onSubmitReport;
+    std::function<void (SpeechVoicePack)> onSwitchVoicePack, onSelectVoicePack;
+    std::optional<SpeechVoicePack> selectedVoicePack;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsPanel)
+};
+
+/** Section title: text without notification, centred-left, makeUiFont (13), colour 0xff667788. */
+void setSettingsSectionTitle (juce::Label& label, const juce::String& text);
+
+/** Information line: centred-left, makeUiFont (12), colour 0xffcccccc. */
+void styleSettingsInfoLabel (juce::Label& label);
+
+/** Hint line: centred-left, makeUiFont (11), colour 0xff888888. */
+void styleSettingsHintLabel (juce::Label& label);
