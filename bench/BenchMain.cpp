@@ -11,6 +11,7 @@ int main (int argc, char** argv)
     const auto root = TemporaryUserFolders::createUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
                                                                 "cuewright-bench-");
     TemporaryUserFolders::redirectProcessTo (root);
+    setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
 
     int result = 0;
     {

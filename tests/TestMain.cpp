@@ -17,6 +17,7 @@ int main (int argc, char** argv)
                                                                 "cuewright-tests-");
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+    setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // no test may ask the build's real feed addresses
 
     // The interface follows the system language unless a test chooses one: make that English.
     unsetenv ("LC_ALL");

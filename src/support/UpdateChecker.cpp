@@ -118,6 +118,13 @@ struct UpdateChecker::SharedState
 //==============================================================================
 juce::StringArray UpdateChecker::Options::defaultBuiltInFeeds()
 {
+    // Test runs and offline set-ups set CUEWRIGHT_UPDATE_OFFLINE so that no built-in address is
+    // ever asked; "CUEWRIGHT_UPDATE_API" still is.
+    const auto offline = juce::SystemStats::getEnvironmentVariable ("CUEWRIGHT_UPDATE_OFFLINE", {}).trim();
+
+    if (offline.isNotEmpty() && offline != "0")
+        return {};
+
     return ProductInfo::builtInUpdateFeeds();
 }
 

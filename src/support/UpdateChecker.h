@@ -44,6 +44,8 @@ public:
         int shutdownWaitMs = defaultShutdownWaitMs;      ///< how long shutdown waits for jobs
         Launcher launcher; ///< empty: juce::Thread::launch
 
+        /** The build's feed addresses; none while the environment variable
+            "CUEWRIGHT_UPDATE_OFFLINE" is set to anything but "" or "0". */
         static juce::StringArray defaultBuiltInFeeds();
     };
 

@@ -420,7 +420,27 @@ TEST (UpdateFeedAddresses, TheEnvironmentAddressComesFirstWhenNotEmpty)
         EXPECT_EQ (checker.feedAddresses(), (juce::StringArray { " http://127.0.0.1:1/feed ", builtIn[0] }));
     }
 
-    EXPECT_EQ (UpdateChecker().feedAddresses(), ProductInfo::builtInUpdateFeeds());
+}
+
+TEST (UpdateFeedAddresses, TheBuildsFeedsAreAskedUnlessTheUpdateCheckIsSetOffline)
+{
+    struct ScopedOffline
+    {
+        explicit ScopedOffline (const char* value) { setenv ("CUEWRIGHT_UPDATE_OFFLINE", value, 1); }
+        ~ScopedOffline() { setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); }
+    };
+
+    for (auto* value : { "", "0" })
+    {
+        ScopedOffline online (value);
+        EXPECT_EQ (UpdateChecker().feedAddresses(), ProductInfo::builtInUpdateFeeds()) << value;
+    }
+
+    ScopedOffline offline ("1");
+    EXPECT_TRUE (UpdateChecker().feedAddresses().isEmpty());
+
+    ScopedUpdateApi api ("http://127.0.0.1:1/feed");
+    EXPECT_EQ (UpdateChecker().feedAddresses(), juce::StringArray { "http://127.0.0.1:1/feed" });
 }
 
 TEST (UpdateFeedAddresses, TheEnvironmentAddressIsAskedBeforeTheBuiltInOnes)
