@@ -8,6 +8,9 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # the interface's faces: Lato is compiled in from resources/fonts (copied from fonts-lato);
+    # Chinese glyphs come from the system's WenQuanYi Micro Hei
+    fonts-lato fonts-wqy-microhei
     # the end-to-end test in a real host (tests/e2e): Ardour 7, headless, and its driver
     ardour python3
     # the default voices of speech.pak (tools/speechpack/synthesize-voices.sh)
