@@ -26,11 +26,19 @@ namespace juce
             : name (nameToUse), height (heightToUse), styleFlags (styleFlagsToUse) {}
         FontOptions (const String& nameToUse, const String& styleToUse, float heightToUse)
             : name (nameToUse), style (styleToUse), height (heightToUse) {}
-        explicit FontOptions (Typeface::Ptr typefaceToUse) : typeface (std::move (typefaceToUse)) {}
+        /** On a typeface, whose family and style names the options take, as on JUCE 8. */
+        explicit FontOptions (Typeface::Ptr typefaceToUse) : FontOptions() { *this = withTypeface (std::move (typefaceToUse)); }
 
         [[nodiscard]] FontOptions withName (const String& x) const         { return with (&FontOptions::name, x); }
         [[nodiscard]] FontOptions withStyle (const String& x) const        { return with (&FontOptions::style, x); }
-        [[nodiscard]] FontOptions withTypeface (Typeface::Ptr x) const     { return with (&FontOptions::typeface, std::move (x)); }
+        [[nodiscard]] FontOptions withTypeface (Typeface::Ptr x) const
+        {
+            auto o = *this;
+            o.name = x != nullptr ? x->getName() : String();
+            o.style = x != nullptr ? x->getStyle() : String();
+            o.typeface = std::move (x);
+            return o;
+        }
         [[nodiscard]] FontOptions withFallbacks (const StringArray& x) const { return with (&FontOptions::fallbacks, x); }
         [[nodiscard]] FontOptions withFallbackEnabled (bool x = true) const { return with (&FontOptions::fallbackEnabled, x); }
         [[nodiscard]] FontOptions withHeight (float x) const               { auto o = *this; o.height = x; o.pointHeight = -1.0f; return o; }

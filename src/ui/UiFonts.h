@@ -20,7 +20,12 @@ struct UiFontCache
 /** The one cache of the process (never released). */
 UiFontCache& getUiFontCache();
 
-/** The font of ordinary interface text; height in pixels, already scaled. */
+/** The font of ordinary interface text; height in pixels, already scaled.
+
+    Characters the embedded face lacks (every Chinese one, and signs such as a check mark) come
+    from the system's Chinese face, scaled to the same em: make every interface font here, Chinese
+    text included, and keep the typeface of the result (a font whose style flags are changed
+    afterwards, as by Font::boldened, is looked up by family name and loses the Chinese glyphs). */
 juce::FontOptions makeUiFont (float height, UiFontStyle style = UiFontStyle::regular);
 
 /** makeUiFont with semibold for true and regular for false. */
@@ -44,3 +49,12 @@ juce::Typeface::Ptr createTypefaceFromMemory (const void* data, size_t size);
 /** A typeface from a font file; empty for an empty path, a folder, a missing, unreadable or
     empty file. */
 juce::Typeface::Ptr loadTypefaceFromFile (const juce::File& file);
+
+/** The families asked for when a glyph is missing, in order; every font of makeUiFont carries
+    them, for hosts whose font engine falls back by family. */
+juce::StringArray uiFontFallbackFamilies();
+
+/** Test seam: the embedded face of a weight is made from these bytes instead of the built-in ones
+    (a null pointer restores them). Empties that weight's slot, so the next request makes it again.
+    Message thread, before fonts of that weight are in use. */
+void setEmbeddedFaceBytesForTesting (UiFontStyle style, const void* data, size_t size);
