@@ -61,5 +61,6 @@ private:
     const FontFaceFacts::CharacterSet primaryCharacters;
     const float fallbackScale;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlyphFallbackTypeface)
+    // No leak detector: the interface's typefaces live in a cache that is never released.
+    JUCE_DECLARE_NON_COPYABLE (GlyphFallbackTypeface)
 };

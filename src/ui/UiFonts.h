@@ -55,6 +55,7 @@ juce::Typeface::Ptr loadTypefaceFromFile (const juce::File& file);
 juce::StringArray uiFontFallbackFamilies();
 
 /** Test seam: the embedded face of a weight is made from these bytes instead of the built-in ones
-    (a null pointer restores them). Empties that weight's slot, so the next request makes it again.
-    Message thread, before fonts of that weight are in use. */
+    (a null pointer restores them); they are read whenever that weight's face is made, so they must
+    stay valid until the seam is reset. Empties that weight's slot, so the next request makes it
+    again. Message thread, before fonts of that weight are in use. */
 void setEmbeddedFaceBytesForTesting (UiFontStyle style, const void* data, size_t size);
