@@ -205,6 +205,22 @@ juce::FontOptions makeUiFont (float height, UiFontStyle style)
     return optionsOnFamilyName (height);
 }
 
+juce::Typeface::Ptr findUiTypefaceForFont (const juce::Font& font)
+{
+    const auto& family = font.getTypefaceName();
+    const auto regular = getEmbeddedTypeface (UiFontStyle::regular);
+
+    if (family != juce::Font::getDefaultSansSerifFontName() && (regular == nullptr || family != regular->getName()))
+        return {};
+
+    const auto& style = font.getTypefaceStyle();
+    const auto weight = style.containsIgnoreCase ("bold") || style.containsIgnoreCase ("semibold") ? UiFontStyle::semibold
+                      : style.containsIgnoreCase ("medium")                                         ? UiFontStyle::medium
+                                                                                                      : UiFontStyle::regular;
+
+    return makeUiFont (font.getHeight(), weight).getTypeface();
+}
+
 juce::FontOptions makeUiFontBold (float height, bool bold)
 {
     return makeUiFont (height, styleForBold (bold));

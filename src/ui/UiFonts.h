@@ -50,6 +50,14 @@ juce::Typeface::Ptr createTypefaceFromMemory (const void* data, size_t size);
     empty file. */
 juce::Typeface::Ptr loadTypefaceFromFile (const juce::File& file);
 
+/** The interface face for a font that JUCE looks up by name: one whose style was changed after it
+    was made (Font::boldened, Font::withStyle), or one JUCE's own widgets make on the default
+    sans-serif name. For the embedded family and the default sans-serif name it gives the face
+    makeUiFont would (bold and semibold styles the semibold weight, medium the medium one, every
+    other style the regular one); for any other family nothing. Meant for the look-and-feel's
+    getTypefaceForFont, so such fonts keep their Chinese glyphs. Message thread. */
+juce::Typeface::Ptr findUiTypefaceForFont (const juce::Font& font);
+
 /** The families asked for when a glyph is missing, in order; every font of makeUiFont carries
     them, for hosts whose font engine falls back by family. */
 juce::StringArray uiFontFallbackFamilies();

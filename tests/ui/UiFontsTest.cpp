@@ -313,3 +313,31 @@ TEST (UiFonts, UiFontsTakeTheChineseGlyphsFromAChineseFaceFoundLater)
     EXPECT_EQ (mixed->getPrimary(), getEmbeddedTypeface (UiFontStyle::regular));
     EXPECT_EQ (mixed->getFallback(), getUiFontCache().systemCjk);
 }
+
+TEST (UiFonts, FontsJuceLooksUpByNameGetTheInterfaceFaceOfTheirWeight)
+{
+    const ScopedFontFolders folders;
+    folders.install (systemChineseFont(), chinesePackagePath);
+
+    const struct
+    {
+        juce::Font font;
+        juce::Typeface::Ptr expected;
+    } cases[] = {
+        { juce::Font (makeUiFont (14.0f)).boldened(), makeUiFont (14.0f, UiFontStyle::semibold).getTypeface() },
+        { juce::Font (makeUiFont (14.0f, UiFontStyle::semibold)).italicised(), makeUiFont (14.0f).getTypeface() }, // JUCE names it "Italic"
+        { juce::Font (makeUiFont (14.0f)).withTypefaceStyle ("Medium"), makeUiFont (14.0f, UiFontStyle::medium).getTypeface() },
+        { juce::Font (14.0f, juce::Font::bold), makeUiFont (14.0f, UiFontStyle::semibold).getTypeface() },
+        { juce::Font (14.0f, juce::Font::italic), makeUiFont (14.0f).getTypeface() },
+        { juce::Font ("DejaVu Sans", 14.0f, juce::Font::plain), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.font.getTypefaceName() + " " + c.font.getTypefaceStyle()).toStdString());
+        EXPECT_EQ (findUiTypefaceForFont (c.font), c.expected);
+    }
+
+    ASSERT_NE (dynamic_cast<GlyphFallbackTypeface*> (findUiTypefaceForFont (juce::Font (14.0f)).get()), nullptr)
+        << "needs fonts-wqy-microhei";
+}
