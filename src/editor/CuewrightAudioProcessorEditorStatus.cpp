@@ -91,6 +91,11 @@ bool CuewrightAudioProcessorEditor::isOverlayShowing() const
 
 void CuewrightAudioProcessorEditor::placeHeaderToggle (const int& orientation, juce::Rectangle<int> header, int columnX, juce::Component& toggle)
 {
-    // TODO: 30 x 57 units upright or 62 x 28 lying, centred in headerControlBounds.
-    juce::ignoreUnused (orientation, header, columnX, toggle);
+    const auto cell = headerControlBounds (header, columnX, 68, orientation);
+    const auto upright = orientation == 1;
+
+    // 30 x 57 units upright, 62 x 28 lying
+    const auto width = juce::roundToInt ((float) header.getWidth() / 512.0f * (upright ? 30.0f : 62.0f));
+    const auto height = juce::roundToInt ((float) header.getHeight() / 98.0f * (upright ? 57.0f : 28.0f));
+    toggle.setBounds (cell.getX() + cell.getWidth() / 2 - width / 2, cell.getY() + cell.getHeight() / 2 - height / 2, width, height);
 }
