@@ -2,6 +2,7 @@
 
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
+#include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
 #include "harness/TemporaryUserFolders.h"
 
@@ -32,7 +33,9 @@ juce::Image renderWindow (const WindowSnapshotSpec& spec)
         {
             const auto transport = SimulatedTransport::steady (48000.0, 120.0);
             host.emplace (processor, 48000.0, 512);
-            host->playTransport (transport, transport.sampleOfBar (spec.playingAtBar), 4);
+            const auto start = transport.sampleOfBar (spec.playingAtBar);
+            host->play (4, [&transport, start] (juce::int64 block)
+                        { return std::optional (positionCountingFromOne (transport, start + block * 512)); });
         }
 
         editor.setSize (spec.width, spec.height);
