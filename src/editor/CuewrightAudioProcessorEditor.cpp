@@ -2,9 +2,70 @@
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
+#include "editor/EditorLayoutHelpers.h"
+#include "editor/EditorThemeHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/DebugLog.h"
+#include "support/InterfaceLabels.h"
+#include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
+#include "ui/ComponentStyles.h"
+#include "ui/PluginDialogWindow.h"
+#include "ui/UiFonts.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+/** The editors open in this process, oldest first (message thread). A host may show several
+    plug-in windows at once; each must follow an interface-language switch. */
+std::vector<CuewrightAudioProcessorEditor*>& openEditors()
+{
+    static std::vector<CuewrightAudioProcessorEditor*> editors;
+    return editors;
+}
+
+bool isOpen (CuewrightAudioProcessorEditor* editor)
+{
+    const auto& editors = openEditors();
+    return std::find (editors.begin(), editors.end(), editor) != editors.end();
+}
+
+/** The language listener is one function for the process: it re-localises every open editor,
+    and none is left once the last editor has gone. */
+void registerLanguageListener()
+{
+    if (openEditors().empty())
+    {
+        setUiLanguageChangedListener ({});
+        return;
+    }
+
+    setUiLanguageChangedListener ([]
+                                  {
+                                          const auto editors = openEditors();
+
+                                          for (auto* editor : editors)
+                                              if (isOpen (editor))
+                                                  editor->applyTexts(); });
+}
+
+constexpr int tabRadioGroup = 9101;
+constexpr float captionHeight = 9.5f;
+constexpr float rowTextHeight = 11.76f;
+
+void setUpBarSlider (juce::Slider& slider, double maximum, std::function<void()> onValueChange)
+{
+    slider.setRange (1.0, maximum, 1.0);
+    slider.setValue (1.0, juce::dontSendNotification);
+    slider.setSliderStyle (juce::Slider::IncDecButtons);
+    slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 24, 14);
+    setComponentStyle (slider, ComponentStyles::squareIncDec);
+    slider.setScrollWheelEnabled (false);
+    slider.onValueChange = std::move (onValueChange);
+}
+} // namespace
 
 CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit)
@@ -14,24 +75,144 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
 {
     setLookAndFeel (&lookAndFeel);
 
-    // TODO: tabs: texts, radio group 9101, "cwTabButton", onClick -> showPage.
-    // TODO: titleLabel and productNameLabel ("Cuewright", configureLabel and fonts).
-    // TODO: statusMessageLabel, transportLabel, readoutHeadingsLabel.
-    // TODO: indicators: fonts, setBracketed on the language indicator, onChoice handlers.
-    // TODO: uiLanguageButton: tooltip, "cwUiLanguageButton", onClick -> toggleUiLanguage.
-    // TODO: projectBarLabel, barDisplayLabel (makeCjkFont (58)).
-    // TODO: the five captions (setReadoutHeading).
-    // TODO: custom start bar group (vertical switch style, labels, slider 1..9999 "cwSquareIncDec").
-    // TODO: custom end bar group (slider 1..1 until the status refresh widens it).
-    // TODO: waveformView file provider and reveal action.
-    // TODO: clearButton ("cwSquareButton", disabled, onClick).
-    // TODO: readingModeBox items, "cwReadingModeSelector", item 1 with async notification.
-    // TODO: header switches on without notification, their handlers.
-    // TODO: processor setBarReadingMode (standard), applyAnnounceBarsToggle, applyPreviewToggles.
-    // TODO: generateButton ("cwPrimaryButton", onClick, onStateChange).
-    // TODO: muteToggle ("cwMuteButton", tooltip, onStateChange -> setPreviewMuted).
+    // Page tabs
+    workTab.setButtonText (textWorkTab());
+    settingsTab.setButtonText (textSettingsTab());
 
-    // The order is the z-order: later children lie above earlier ones.
+    for (auto* tab : { &workTab, &settingsTab })
+    {
+        tab->setClickingTogglesState (true);
+        tab->setRadioGroupId (tabRadioGroup, juce::dontSendNotification);
+        setComponentStyle (*tab, ComponentStyles::tabButton);
+    }
+
+    workTab.setToggleState (true, juce::dontSendNotification);
+    workTab.onClick = [this]
+    { showPage (EditorPage::work); };
+    settingsTab.onClick = [this]
+    { showPage (EditorPage::settings); };
+
+    // Titles: the product's name in both languages
+    configureLabel (titleLabel, ProductInfo::name, 26.0f, juce::Justification::centredLeft);
+    titleLabel.setFont (makeUiFont (26.0f, UiFontStyle::semibold));
+    titleLabel.setMinimumHorizontalScale (1.0f);
+    configureLabel (productNameLabel, ProductInfo::name, 10.0f, juce::Justification::centredLeft);
+    productNameLabel.setFont (makeUiFont (10.0f));
+
+    // Display rows
+    configureLabel (statusMessageLabel, "-", 11.0f, juce::Justification::centred);
+    configureLabel (transportLabel, "-", 12.0f, juce::Justification::centred);
+    configureLabel (readoutHeadingsLabel, {}, 12.0f, juce::Justification::centred);
+
+    // Header indicators
+    voicePackIndicator.setFont (makeUiFont (9.0f));
+    voicePackIndicator.onChoice = [this] (SpeechVoicePack voicePack)
+    { onVoicePackChosen (voicePack); };
+    announcementLanguageIndicator.setFont (makeUiFont (9.0f));
+    announcementLanguageIndicator.setBracketed (true);
+    announcementLanguageIndicator.onChoice = [this] (AnnouncementLanguage language)
+    { onAnnouncementLanguageChosen (language); };
+
+    uiLanguageButton.setButtonText ({});
+    uiLanguageButton.setTooltip (textUiLanguageButton());
+    setComponentStyle (uiLanguageButton, ComponentStyles::uiLanguageButton);
+    uiLanguageButton.onClick = []
+    { toggleUiLanguage(); };
+
+    // Project bar and the big bar number
+    configureLabel (projectBarLabel, {}, 10.0f, juce::Justification::centredRight);
+    configureLabel (barDisplayLabel, {}, 58.0f, juce::Justification::centred);
+    barDisplayLabel.setFont (makeCjkFont (58.0f));
+
+    // Header captions
+    setReadoutHeading (clearCaption, textClear());
+    setReadoutHeading (readingCaption, textReadingHeading());
+    setReadoutHeading (barCaption, textBarHeading());
+    setReadoutHeading (timeSigCaption, textTimeSigHeading());
+    setReadoutHeading (tempoCaption, textTempoHeading());
+
+    // Custom start bar group
+    useCustomStartBarToggle.setButtonText ({});
+    setVerticalSwitchStyle (useCustomStartBarToggle, palette);
+    useCustomStartBarToggle.setToggleState (false, juce::dontSendNotification);
+    useCustomStartBarToggle.onStateChange = [this]
+    { onUseCustomStartBarClicked(); };
+    setPlainLabel (customStartBarLabel, textCustomStartBar(), captionHeight);
+    customStartBarLabel.setJustificationType (juce::Justification::centred);
+    setPlainLabel (customStartBarPrefixLabel, textCustomStartBarPrefix(), rowTextHeight);
+    customStartBarPrefixLabel.setJustificationType (juce::Justification::centredRight);
+    setPlainLabel (customStartBarSuffixLabel, textCustomStartBarSuffix(), rowTextHeight);
+    setUpBarSlider (customStartBarSlider, 9999.0, [this]
+                    { applyCustomStartBar(); });
+
+    // Custom end bar group: the status refresh widens its range to the timeline
+    useCustomEndBarToggle.setButtonText ({});
+    setVerticalSwitchStyle (useCustomEndBarToggle, palette);
+    useCustomEndBarToggle.setToggleState (false, juce::dontSendNotification);
+    useCustomEndBarToggle.onStateChange = [this]
+    { onUseCustomEndBarClicked(); };
+    setPlainLabel (customEndBarLabel, textCustomEndBar(), captionHeight);
+    customEndBarLabel.setJustificationType (juce::Justification::centred);
+    setPlainLabel (customEndBarPrefixLabel, textCustomEndBarPrefix(), rowTextHeight);
+    customEndBarPrefixLabel.setJustificationType (juce::Justification::centredRight);
+    setPlainLabel (customEndBarSuffixLabel, textCustomEndBarSuffix(), rowTextHeight);
+    setUpBarSlider (customEndBarSlider, 1.0, [this]
+                    { applyCustomEndBar(); });
+
+    waveformView.setFileProvider ([this]
+                                  { return cueFileForWaveform(); });
+    waveformView.setOnReveal ([this]
+                              { revealCueFile(); });
+
+    clearButton.setButtonText ({});
+    setComponentStyle (clearButton, ComponentStyles::squareButton);
+    clearButton.setEnabled (false);
+    clearButton.onClick = [this]
+    { onClearClicked(); };
+
+    // The box tells its first selection asynchronously, so the reading-mode handler also runs once
+    // shortly after the window opens.
+    readingModeBox.addItem (textStandardMode(), 1);
+    readingModeBox.addItem (textTacticalMode(), 2);
+    setComponentStyle (readingModeBox, ComponentStyles::readingModeSelector);
+    readingModeBox.onChange = [this]
+    { onReadingModeChanged(); };
+    readingModeBox.setSelectedId (1);
+
+    for (auto* toggle : { &announceBarsToggle, &timeSigPreviewToggle, &tempoPreviewToggle })
+    {
+        toggle->setButtonText ({});
+        toggle->setToggleState (true, juce::dontSendNotification);
+    }
+
+    announceBarsToggle.onStateChange = [this]
+    { applyAnnounceBarsToggle(); };
+    tempoPreviewToggle.onStateChange = [this]
+    { applyPreviewToggles(); };
+    timeSigPreviewToggle.onStateChange = [this]
+    { applyPreviewToggles(); };
+
+    // Opening the window reads Standard and, when an action may start, switches announcements and
+    // both previews on; otherwise the handlers put the switches back to the stored values.
+    processor.setBarReadingMode (BarReadingMode::standard);
+    applyAnnounceBarsToggle();
+    applyPreviewToggles();
+
+    generateButton.setButtonText (textGenerateCuesButton());
+    setComponentStyle (generateButton, ComponentStyles::primaryButton);
+    generateButton.onClick = [this]
+    { onGenerateClicked(); };
+    generateButton.onStateChange = [this]
+    { repaintStatusArea(); };
+
+    muteToggle.setButtonText ({});
+    setComponentStyle (muteToggle, ComponentStyles::muteButton);
+    muteToggle.setTooltip (textMutePreview());
+    muteToggle.setToggleState (false, juce::dontSendNotification);
+    muteToggle.onStateChange = [this]
+    { onMuteToggled(); };
+
+    // The order is the z-order: later children lie above earlier ones; the overlays above all.
     for (auto* child : std::initializer_list<juce::Component*>{ &workTab, &settingsTab, &settingsPanel })
         addAndMakeVisible (child);
 
@@ -53,10 +234,20 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
 
     settingsPanel.applyLookAndFeel (&lookAndFeel);
 
-    // TODO: settings panel callbacks (setOnCheckForUpdates, setOnSubmitReport,
-    // setOnSwitchVoicePack, setOnSelectVoicePack).
-    // TODO: applyTheme (0); updateCustomStartBarControls; updateCustomEndBarControls.
+    settingsPanel.setOnCheckForUpdates ([this]
+                                        { startManualUpdateCheck(); });
+    settingsPanel.setOnSubmitReport ([this] (const juce::String& description)
+                                     { requestFeedbackSubmission (description); });
+    settingsPanel.setOnSwitchVoicePack ([this] (SpeechVoicePack voicePack)
+                                        { onSwitchVoicePackRequested (voicePack); });
+    settingsPanel.setOnSelectVoicePack ([this] (SpeechVoicePack voicePack)
+                                        { onSelectVoicePackRequested (voicePack); });
 
+    applyTheme (0);
+    updateCustomStartBarControls();
+    updateCustomEndBarControls();
+
+    // Size rules: 0.75 to 1.75 times the 540 x 620 design size, always in its ratio.
     setResizable (true, true);
     setResizeLimits (405, 465, 945, 1085);
     getConstrainer()->setFixedAspectRatio (540.0f / 620.0f);
@@ -64,14 +255,21 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
 
     startTimer (66);
 
-    // TODO: setUiLanguageChangedListener -> applyTexts; applyTexts.
-    // TODO: processor.requestUpdateCheck with a SafePointer callback -> onUpdateCheckResult.
-    // Keep it off the network in tests: the processor's update checker asks the built-in feeds.
+    openEditors().push_back (this);
+    registerLanguageListener();
+    applyTexts();
+
+    processor.requestUpdateCheck ([safeThis = juce::Component::SafePointer<CuewrightAudioProcessorEditor> (this)] (UpdateCheckResult result)
+                                  {
+                                      if (auto* editor = safeThis.getComponent())
+                                          editor->onUpdateCheckResult (std::move (result)); });
 }
 
 CuewrightAudioProcessorEditor::~CuewrightAudioProcessorEditor()
 {
-    setUiLanguageChangedListener ({});
+    auto& editors = openEditors();
+    editors.erase (std::remove (editors.begin(), editors.end(), this), editors.end());
+    registerLanguageListener();
     ++busyRequestCount; // a delayed busy finish still queued finds the count changed
     stopTimer();
 
@@ -86,16 +284,24 @@ CuewrightAudioProcessorEditor::~CuewrightAudioProcessorEditor()
     processor.getUpdateChecker().shutdown();
     processor.waitForBackgroundJobs (3000);
 
-    // A dialog left open over the window must not outlive it.
+    // A dialog this window opened must not outlive it; a host's modal window is none of ours. Our
+    // dialog windows sit on the desktop: while this was the only open editor, every one of them
+    // is this window's.
     if (auto* modal = juce::Component::getCurrentlyModalComponent())
-        if (modal == this || isParentOf (modal) || dynamic_cast<juce::DialogWindow*> (modal) != nullptr)
+    {
+        const auto* dialog = dynamic_cast<PluginDialogWindow*> (modal);
+        const auto opensOverThisWindow = modal == this || isParentOf (modal)
+                                         || (dialog != nullptr && (dialog->getParentComponent() == this || editors.empty()));
+
+        if (opensOverThisWindow)
             modal->exitModalState (0);
+    }
 
     finishBusyOverlayNow ({});
 
     // Nothing may refer to lookAndFeel once it is destroyed.
     for (auto* child : getChildren())
-        if (child != &settingsPanel)
+        if (child != &settingsPanel && &child->getLookAndFeel() == &lookAndFeel)
             child->setLookAndFeel (nullptr);
 
     settingsPanel.applyLookAndFeel (nullptr);

@@ -9,6 +9,7 @@
 #include "editor/WaveformView.h"
 #include "engine/CueSettings.h"
 #include "engine/MidiImport.h"
+#include "engine/TransportDisplay.h"
 #include "engine/WorkflowState.h"
 #include "support/FeedbackReport.h"
 #include "support/ReleaseFeed.h"
@@ -169,6 +170,9 @@ public:
 private:
     friend struct EditorTestAccess;
 
+    /** The title's text width in its font, with the label's insets. */
+    int titleTextWidth() const;
+
     /** The Standard lamp or the Tactical tag of the state shown, with its blink phase. */
     void paintStateDisplay (juce::Graphics& g);
 
@@ -230,6 +234,40 @@ private:
     std::optional<PendingMidiImport> pendingImport;
     juce::int32 importRequestCounter = 0;            ///< source of MIDI import request ids
     std::optional<SpeechVoicePack> pendingVoicePack; ///< applied when the Work page is shown again
+
+    // The last bar-number fit (message thread): the status refresh lays the number out on every
+    // tick, and measuring the sample text ten times is needed only when the band, the scale or the
+    // language changed.
+    struct BarNumberFit
+    {
+        int availableWidth = -1, availableHeight = -1;
+        float scale = 0.0f;
+        juce::String sample;
+        float fontHeight = 58.0f;
+        juce::String measuredText; ///< the text whose height was measured last, at fontHeight * scale
+        int measuredHeight = 0;
+    };
+    BarNumberFit barNumberFit;
+
+    /** The millisecond clock and the delayed calls behind the minimum showing times of the
+        generating display and the busy overlay; tests replace both. Message thread. */
+    struct DisplayClock
+    {
+        std::function<juce::uint32()> now = [] { return juce::Time::getMillisecondCounter(); };
+        std::function<void (int delayMs, std::function<void()> call)> callAfterDelay = [] (int delayMs, std::function<void()> call)
+        { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
+    };
+    DisplayClock displayClock;
+
+    // What the display showed when it was last repainted (message thread): the refresh repaints
+    // it only when one of them changed.
+    TransportDisplay lastDisplayedTransport;
+    WorkflowState lastDisplayedState = WorkflowState::Idle;
+    juce::String lastDisplayedMessage;
+    juce::int32 lastDisplayedTick = -1;
+    EditorPage lastDisplayedPage = EditorPage::work;
+    juce::int32 lastDisplayedTheme = -1;
+    bool lastDisplayedOverlay = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessorEditor)
 };

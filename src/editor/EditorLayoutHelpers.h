@@ -10,6 +10,17 @@
     gx (v) = round (H.width / 512 * v) and gy (v) = round (H.height / 98 * v) round halves to even.
     Message thread only. */
 
+/** r (v): a design value at scale s, the product in single precision, rounded half away from zero. */
+int scaledDesignValue (float value, float s);
+
+/** gx (v) and gy (v) on the 512 x 98 header grid of a rectangle (halves to the even neighbour). */
+int headerGridX (juce::Rectangle<int> header, float value);
+int headerGridY (juce::Rectangle<int> header, float value);
+
+/** The width of a custom-bar switch of a height: 22 / 46 of it in Tactical (mode 1), 34 / 62 in
+    Standard. */
+int switchWidthFor (int height, int mode);
+
 /** Bounds of a header control in its column: 36 x 63 units upright (orientation 1), else 68 x 36,
     centred in the column and in the band from y 26, 64 high. */
 juce::Rectangle<int> headerControlBounds (juce::Rectangle<int> header, int columnX, int columnWidth, int orientation);

@@ -84,5 +84,7 @@ struct EditorTestAccess
     static auto& importRequestCounter (CuewrightAudioProcessorEditor& e) { return e.importRequestCounter; }
     static auto& pendingVoicePack (CuewrightAudioProcessorEditor& e) { return e.pendingVoicePack; }
 
+    static auto& displayClock (CuewrightAudioProcessorEditor& e) { return e.displayClock; }
+
     static void paintStateDisplay (CuewrightAudioProcessorEditor& e, juce::Graphics& g) { e.paintStateDisplay (g); }
 };

@@ -1,0 +1,441 @@
+// The status refresh: the display rows' texts and their priorities, the enabled controls of every
+// workflow state, and the minimum showing times of the generating display and the busy overlay,
+// driven by the window's injectable clock.
+
+#include "editor/EditorStatusTexts.h"
+#include "harness/EditorTestAccess.h"
+#include "harness/HeadlessEditor.h"
+#include "harness/MessagePump.h"
+#include "harness/PlaybackProject.h"
+#include "harness/SteadyTimeline.h"
+#include "harness/TemporaryUserFolders.h"
+#include "harness/WindowStates.h"
+#include "engine/MidiImport.h"
+#include "support/EngineTexts.h"
+#include "support/InterfaceLabels.h"
+#include "support/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Access = EditorTestAccess;
+
+/** A clock the test moves, and the delayed calls the window asks for, kept until the test runs
+    them. */
+struct ManualClock
+{
+    juce::uint32 now = 100000;
+    std::vector<std::pair<int, std::function<void()>>> delayed;
+
+    void install (CuewrightAudioProcessorEditor& editor)
+    {
+        auto& clock = Access::displayClock (editor);
+        clock.now = [this]
+        { return now; };
+        clock.callAfterDelay = [this] (int delayMs, std::function<void()> call)
+        { delayed.emplace_back (delayMs, std::move (call)); };
+    }
+};
+
+struct EditorStatus : ::testing::Test
+{
+    TemporaryUserFolders folders;
+};
+
+TransportDisplay transportWith (bool playing, bool valid, int bar, bool atStart, bool pastEnd)
+{
+    TransportDisplay transport;
+    transport.isPlaying = playing;
+    transport.displayBarValid = valid;
+    transport.displayBar = bar;
+    transport.atProjectStart = atStart;
+    transport.pastTimelineEnd = pastEnd;
+    return transport;
+}
+} // namespace
+
+TEST_F (EditorStatus, TheStatusLineTakesTheFirstRuleThatHolds)
+{
+    ProcessorStatus status;
+    status.stateMessage = "the state's message";
+
+    struct Row
+    {
+        bool atStart, pastEnd;
+        HostKind host;
+        juce::String expected;
+    };
+
+    const Row rows[] = {
+        { true, true, HostKind::cubase, textCurrentBarNotRecorded() },
+        { false, true, HostKind::generic, textCurrentBarNotRecorded() },
+        { true, false, HostKind::cubase, textAlreadyAtProjectStart() },
+        { true, false, HostKind::generic, "the state's message" }, // only a Steinberg host starts a pass there
+        { true, false, HostKind::logic, "the state's message" },
+        { false, false, HostKind::cubase, "the state's message" },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (statusLineText (status, transportWith (false, false, 0, row.atStart, row.pastEnd), row.host), row.expected)
+            << row.atStart << row.pastEnd << (int) row.host;
+}
+
+TEST_F (EditorStatus, TheBarDisplayTakesTheFirstRuleThatHolds)
+{
+    struct Row
+    {
+        bool overlay, atStart, pastEnd, playing, valid;
+        int bar;
+        HostKind host;
+        WorkflowState state;
+        juce::String expected;
+    };
+
+    const Row rows[] = {
+        { true, true, true, true, true, 12, HostKind::cubase, WorkflowState::Ready, {} },
+        { false, true, true, true, true, 12, HostKind::cubase, WorkflowState::Ready, textPleasePlay() },
+        { false, true, true, true, true, 12, HostKind::generic, WorkflowState::Ready, textNotRecorded() },
+        { false, false, true, true, true, 12, HostKind::generic, WorkflowState::Ready, textNotRecorded() },
+        { false, true, false, true, true, 12, HostKind::generic, WorkflowState::Ready, textBarNumber (12) },
+        { false, false, false, true, true, 1, HostKind::cubase, WorkflowState::RecordingActive, textBarNumber (1) },
+        { false, false, false, true, false, 0, HostKind::cubase, WorkflowState::RecordingActive, textRecording() },
+        { false, false, false, false, false, 0, HostKind::cubase, WorkflowState::RecordingActive, textNotReady() },
+        { false, false, false, false, true, 7, HostKind::generic, WorkflowState::Ready, textReady() },
+        { false, false, false, true, false, 0, HostKind::generic, WorkflowState::Recorded, textReady() },
+        { false, false, false, false, false, 0, HostKind::generic, WorkflowState::Idle, textNotReady() },
+        { false, false, false, false, false, 0, HostKind::generic, WorkflowState::Generating, textNotReady() },
+        { false, false, false, false, false, 0, HostKind::generic, WorkflowState::Error, textNotReady() },
+    };
+
+    for (const auto& row : rows)
+    {
+        ProcessorStatus status;
+        status.state = row.state;
+        EXPECT_EQ (barDisplayText (status, transportWith (row.playing, row.valid, row.bar, row.atStart, row.pastEnd), row.host, row.overlay),
+                   row.expected)
+            << "row with expected text \"" << row.expected << "\"";
+    }
+}
+
+TEST_F (EditorStatus, TheTransportLineKeepsItsSeparatorsWhateverTheHostGives)
+{
+    struct Row
+    {
+        juce::String bpm, timeSig;
+        bool playing;
+        juce::String expected;
+    };
+
+    for (auto language : { UiLanguage::english, UiLanguage::chinese })
+    {
+        setUiLanguage (language);
+
+        const Row rows[] = {
+            { "120", "4/4", true, "120 BPM  |  4/4  |  " + textPlaying() },
+            { "97.5", "6/8", false, "97.5 BPM  |  6/8  |  " + textStopped() },
+            { {}, {}, false, " BPM  |    |  " + textStopped() },              // before the first audio block
+            { "--", "--/--", true, "-- BPM  |  --/--  |  " + textPlaying() }, // the host gives neither
+            { "140", {}, true, "140 BPM  |    |  " + textPlaying() },
+        };
+
+        for (const auto& row : rows)
+        {
+            TransportDisplay transport;
+            transport.bpmText = row.bpm;
+            transport.timeSigText = row.timeSig;
+            transport.isPlaying = row.playing;
+            EXPECT_EQ (transportLineText (transport), row.expected);
+        }
+    }
+
+    setUiLanguage (UiLanguage::chinese);
+    EXPECT_EQ (textPlaying(), juce::String (juce::CharPointer_UTF8 ("\xe6\x92\xad\xe6\x94\xbe\xe4\xb8\xad")));
+}
+
+TEST_F (EditorStatus, EveryWorkflowStateEnablesItsControls)
+{
+    struct Row
+    {
+        ShownState state;
+        bool generate, mute, clear, settingsChanges;
+    };
+
+    const Row rows[] = {
+        { ShownState::idle, false, false, false, true },
+        { ShownState::recorded, true, false, true, true },
+        { ShownState::generating, false, false, false, false },
+        { ShownState::ready, true, true, true, true },
+        { ShownState::error, false, false, true, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        HeadlessEditor window;
+        auto& editor = window.editor();
+        ASSERT_TRUE (putWindowInState (window.processor(), editor, row.state));
+        editor.refreshStatus();
+
+        const auto name = shownStateName (row.state);
+        EXPECT_EQ (Access::generateButton (editor).isEnabled(), row.generate) << name;
+        EXPECT_EQ (Access::muteToggle (editor).isEnabled(), row.mute) << name;
+        EXPECT_EQ (Access::clearButton (editor).isEnabled(), row.clear) << name;
+
+        for (auto* control : std::initializer_list<juce::Component*>{ &Access::workTab (editor), &Access::settingsTab (editor), &Access::settingsPanel (editor), &Access::readingModeBox (editor), &Access::announceBarsToggle (editor), &Access::tempoPreviewToggle (editor), &Access::timeSigPreviewToggle (editor), &Access::useCustomStartBarToggle (editor), &Access::useCustomEndBarToggle (editor) })
+            EXPECT_EQ (control->isEnabled(), row.settingsChanges) << name << " " << control->getName();
+
+        // The bar sliders also need their switch on.
+        EXPECT_FALSE (Access::customStartBarSlider (editor).isEnabled()) << name;
+        Access::useCustomStartBarToggle (editor).setToggleState (true, juce::dontSendNotification);
+        window.processor().setBarAnnouncementOptions ([&]
+                                                      { auto o = window.processor().getStatus().settings.barOptions; o.useCustomStartBar = true; return o; }());
+        editor.refreshStatus();
+        EXPECT_EQ (Access::customStartBarSlider (editor).isEnabled(), row.settingsChanges) << name;
+
+        const auto expectedAlpha = row.settingsChanges ? 1.0f : 0.45f;
+        EXPECT_NEAR (Access::customStartBarLabel (editor).getAlpha(), expectedAlpha, 0.01f) << name;
+    }
+}
+
+TEST_F (EditorStatus, ARecordPassThatRunsLocksNothingButTheClearButton)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::recorded));
+    window.processor().setStage (WorkflowState::RecordingActive, textRecording());
+    editor.refreshStatus();
+
+    EXPECT_FALSE (Access::clearButton (editor).isEnabled());
+    EXPECT_FALSE (Access::generateButton (editor).isEnabled());
+    EXPECT_TRUE (Access::readingModeBox (editor).isEnabled());
+}
+
+TEST_F (EditorStatus, TheMuteSwitchServesAnExistingCueFileBeforeItsAudioIsLoaded)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    const auto timeline = makeImportedSessionTimeline (steadyTimeline (2), 0);
+    juce::AudioBuffer<float> track (1, (int) timeline.totalSamples);
+    track.clear();
+    ASSERT_NE (writeCueTrack (1, track, timeline.sampleRate, 16), juce::File());
+
+    // The load's result has not been delivered yet: no message is run before the refresh.
+    restoreSessionWithCueTrack (window.processor(), timeline, 1, {}, 0);
+    ASSERT_FALSE (window.processor().getStatus().hasCueAudio);
+    editor.refreshStatus();
+    EXPECT_TRUE (Access::muteToggle (editor).isEnabled());
+}
+
+TEST_F (EditorStatus, TheRefreshWritesTheProcessorsStateIntoTheDisplayRows)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::recorded));
+    editor.refreshStatus();
+
+    EXPECT_EQ (Access::statusMessageLabel (editor).getText(), textTimelineImportedFromMidi());
+    EXPECT_EQ (Access::barDisplayLabel (editor).getText(), textReady());
+    EXPECT_EQ (Access::transportLabel (editor).getText(), transportLineText (window.processor().getTransportDisplay()));
+    EXPECT_EQ (Access::readoutHeadingsLabel (editor).getText(), textReadoutHeadings (true, true, true));
+    EXPECT_FALSE (Access::projectBarLabel (editor).isVisible());
+
+    // Announcements off: their heading goes.
+    auto options = window.processor().getStatus().settings.barOptions;
+    options.announceBars = false;
+    window.processor().setBarAnnouncementOptions (options);
+    editor.refreshStatus();
+    EXPECT_EQ (Access::readoutHeadingsLabel (editor).getText(), textReadoutHeadings (false, true, true));
+    EXPECT_FALSE (Access::announceBarsToggle (editor).getToggleState());
+}
+
+TEST_F (EditorStatus, TheSettingsPageHidesTheWorkRowsButKeepsTheLanguageButton)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    editor.showPage (EditorPage::settings);
+    editor.refreshStatus();
+
+    for (auto* hidden : std::initializer_list<juce::Component*>{ &Access::statusMessageLabel (editor), &Access::transportLabel (editor), &Access::readoutHeadingsLabel (editor), &Access::voicePackIndicator (editor), &Access::announcementLanguageIndicator (editor), &Access::waveformView (editor), &Access::projectBarLabel (editor), &Access::generateButton (editor) })
+        EXPECT_FALSE (hidden->isVisible());
+
+    EXPECT_TRUE (Access::uiLanguageButton (editor).isVisible());
+    EXPECT_TRUE (Access::settingsPanel (editor).isVisible());
+    EXPECT_TRUE (Access::settingsTab (editor).getToggleState());
+    EXPECT_FALSE (Access::workTab (editor).getToggleState());
+
+    editor.showPage (EditorPage::work);
+    editor.refreshStatus();
+    EXPECT_TRUE (Access::statusMessageLabel (editor).isVisible());
+    EXPECT_TRUE (Access::announcementLanguageIndicator (editor).isVisible());
+    EXPECT_FALSE (Access::settingsPanel (editor).isVisible());
+}
+
+TEST_F (EditorStatus, AGenerationThatFinishesAt100MsStillShowsTheSpinnerFor500Ms)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualClock clock;
+    clock.install (editor);
+    const auto start = clock.now;
+
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::recorded));
+    window.processor().requestGeneration();
+    const auto runId = window.processor().getGenerationRunId();
+    ASSERT_NE (runId, 0);
+
+    editor.timerCallback();
+    EXPECT_EQ (Access::generatingDisplay (editor), 1);
+    EXPECT_EQ (Access::generatingDisplayStart (editor), start);
+
+    // Waits for the run itself, not for time: the window's clock stands still meanwhile.
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return window.processor().getGenerationRunsFinished() >= runId; },
+                                        60000));
+
+    for (const auto elapsed : { 100u, 499u })
+    {
+        clock.now = start + elapsed;
+        editor.timerCallback();
+        EXPECT_EQ (Access::generatingDisplay (editor), 1) << elapsed;
+        EXPECT_TRUE (Access::generatingOverlay (editor).isVisible()) << elapsed;
+        EXPECT_TRUE (Access::barDisplayLabel (editor).getText().isEmpty()) << elapsed;
+        EXPECT_FALSE (Access::generateButton (editor).isEnabled()) << elapsed;
+    }
+
+    clock.now = start + 500;
+    editor.timerCallback();
+    EXPECT_EQ (Access::generatingDisplay (editor), 0);
+    EXPECT_FALSE (Access::generatingOverlay (editor).isVisible());
+    EXPECT_FALSE (Access::barDisplayLabel (editor).getText().isEmpty());
+}
+
+TEST_F (EditorStatus, TheGeneratingDisplayWaitsForTheRunToBeCountedFinished)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualClock clock;
+    clock.install (editor);
+
+    // A run the processor has not finished (no run at all: id 0 never counts as done).
+    editor.beginGeneratingDisplay();
+    clock.now += 5000;
+    editor.timerCallback();
+    EXPECT_EQ (Access::generatingDisplay (editor), 1);
+    EXPECT_GT (Access::spinnerPhase (editor), 0.0f);
+}
+
+TEST_F (EditorStatus, ABusyResultAfter50MsKeepsTheOverlayFor300MsThenRunsTheFollowUp)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualClock clock;
+    clock.install (editor);
+
+    editor.showBusyOverlay();
+    EXPECT_TRUE (editor.isOverlayShowing());
+    EXPECT_TRUE (Access::generatingOverlay (editor).isVisible());
+    EXPECT_TRUE (Access::generatingOverlay (editor).isTimerActive());
+    EXPECT_EQ (Access::generatingOverlay (editor).getBounds(), editor.getLocalBounds());
+
+    bool followedUp = false;
+    clock.now += 50;
+    editor.finishBusyOverlayThen ([&]
+                                  { followedUp = true; });
+
+    ASSERT_EQ (clock.delayed.size(), 1u);
+    EXPECT_EQ (clock.delayed[0].first, 250);
+    EXPECT_FALSE (followedUp);
+    EXPECT_TRUE (Access::generatingOverlay (editor).isVisible());
+
+    clock.now += 250;
+    clock.delayed[0].second();
+    EXPECT_TRUE (followedUp);
+    EXPECT_FALSE (editor.isOverlayShowing());
+    EXPECT_FALSE (Access::generatingOverlay (editor).isVisible());
+    EXPECT_FALSE (Access::generatingOverlay (editor).isTimerActive());
+}
+
+TEST_F (EditorStatus, ASecondBusyRequestDropsTheFirstRequestsPendingFollowUp)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualClock clock;
+    clock.install (editor);
+
+    bool first = false, second = false;
+    editor.showBusyOverlay();
+    clock.now += 50;
+    editor.finishBusyOverlayThen ([&]
+                                  { first = true; });
+
+    clock.now += 50;
+    editor.showBusyOverlay();
+    clock.now += 20;
+    editor.finishBusyOverlayThen ([&]
+                                  { second = true; });
+
+    ASSERT_EQ (clock.delayed.size(), 2u);
+    EXPECT_EQ (clock.delayed[1].first, 280);
+
+    clock.delayed[0].second();
+    EXPECT_FALSE (first);
+    EXPECT_TRUE (editor.isOverlayShowing());
+
+    clock.delayed[1].second();
+    EXPECT_FALSE (first);
+    EXPECT_TRUE (second);
+    EXPECT_FALSE (editor.isOverlayShowing());
+}
+
+TEST_F (EditorStatus, ABusyResultAfterTheMinimumFinishesAtOnce)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualClock clock;
+    clock.install (editor);
+
+    bool followedUp = false;
+    editor.showBusyOverlay();
+    clock.now += 300;
+    editor.finishBusyOverlayThen ([&]
+                                  { followedUp = true; });
+    EXPECT_TRUE (clock.delayed.empty());
+    EXPECT_TRUE (followedUp);
+    EXPECT_FALSE (editor.isOverlayShowing());
+}
+
+TEST_F (EditorStatus, TheBusySpinnerStandsOverTheBarNumberOrInTheMiddleOfTheSettingsPage)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    editor.refreshStatus();
+    EXPECT_EQ (editor.busySpinnerArea(), Access::barDisplayLabel (editor).getBounds());
+
+    editor.showPage (EditorPage::settings);
+    const auto label = Access::barDisplayLabel (editor).getBounds();
+    EXPECT_EQ (editor.busySpinnerArea(), juce::Rectangle<int> ((540 - label.getWidth()) / 2, (620 - label.getHeight()) / 2, label.getWidth(), label.getHeight()));
+}
+
+TEST_F (EditorStatus, ALanguageSwitchSetsEveryTextAgainAndKeepsTheReadingMode)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    window.processor().setBarReadingMode (BarReadingMode::tactical);
+    editor.refreshStatus();
+    ASSERT_EQ (Access::readingModeBox (editor).getSelectedId(), 2);
+
+    setUiLanguage (UiLanguage::chinese);
+
+    EXPECT_EQ (Access::workTab (editor).getButtonText(), textWorkTab());
+    EXPECT_EQ (Access::generateButton (editor).getButtonText(), textGenerateCuesButton());
+    EXPECT_EQ (Access::barCaption (editor).getText(), textBarHeading());
+    EXPECT_EQ (Access::customStartBarSuffixLabel (editor).getText(), textCustomStartBarSuffix());
+    EXPECT_EQ (Access::readingModeBox (editor).getItemText (1), textTacticalMode());
+    EXPECT_EQ (Access::readingModeBox (editor).getSelectedId(), 2);
+    EXPECT_EQ (window.processor().getStatus().settings.barReadingMode, BarReadingMode::tactical);
+    EXPECT_EQ (Access::customStartBarPrefixLabel (editor).getJustificationType(), juce::Justification::centredLeft);
+    EXPECT_EQ (Access::titleLabel (editor).getText(), "Cuewright");
+
+    setUiLanguage (UiLanguage::english);
+    EXPECT_EQ (Access::customStartBarPrefixLabel (editor).getJustificationType(), juce::Justification::centredRight);
+}
