@@ -11,6 +11,10 @@ namespace
     const juce::String renderLeftoverPrefix { ".Cuewrigth_cue_" };
     const juce::String dragPrefix { "drag_" };
 
+    /** How many numbered names a drag copy of one render may take before the render itself is
+        dragged instead. */
+    constexpr int maxDragCopyNames = 100;
+
     bool isAllDigits (const juce::String& text)
     {
         return text.isNotEmpty() && text.containsOnly ("0123456789");
@@ -263,61 +267,39 @@ juce::File makeDragTempFile (const juce::File& source, const juce::String& suffi
     return dragFolder().getChildFile (name + extension);
 }
 
-void deleteStaleDragCopies (const juce::File& source, const juce::File& keep)
-{
-    if (source.getFullPathName().isEmpty())
-        return;
-
-    auto base = source.getFileNameWithoutExtension();
-
-    if (base.isEmpty())
-        base = "export";
-
-    const auto prefix = dragPrefix + base + "_";
-    const auto extension = source.getFileExtension();
-    const auto currentStamp = source.existsAsFile() ? "t" + juce::String (source.getLastModificationTime().toMilliseconds())
-                                                    : juce::String();
-
-    for (const auto& file : entriesOf (dragFolder(), juce::File::findFiles))
-    {
-        if (file == keep || file.getFileExtension() != extension)
-            continue;
-
-        const auto name = file.getFileNameWithoutExtension();
-
-        if (! name.startsWith (prefix))
-            continue;
-
-        // What follows the base is "t<ms>" or "<suffix>_t<ms>" with a suffix that holds no "_";
-        // anything else belongs to another source whose name merely starts like this one. Copies
-        // of the current render (other voices) carry the current time stamp and stay.
-        const auto rest = name.substring (prefix.length());
-        const auto stamp = rest.startsWith ("t") && isAllDigits (rest.substring (1))
-                               ? rest
-                               : (rest.upToFirstOccurrenceOf ("_", false, false).isNotEmpty()
-                                      ? rest.fromFirstOccurrenceOf ("_", false, false)
-                                      : juce::String());
-
-        if (stamp.startsWith ("t") && isAllDigits (stamp.substring (1)) && stamp != currentStamp)
-            file.deleteFile();
-    }
-}
-
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
 {
     if (source.getFullPathName().isEmpty() || ! source.existsAsFile())
         return {};
 
-    const auto copy = makeDragTempFile (source, suffix);
+    const auto name = makeDragTempFile (source, suffix);
 
-    if (copy == source)
-        return copy;
+    if (name == source)
+        return name;
 
-    copy.getParentDirectory().createDirectory();
+    name.getParentDirectory().createDirectory();
 
-    if (! copy.deleteFile() || ! source.existsAsFile() || ! source.copyFileTo (copy))
-        return source;
+    // A copy handed to a host may be used in place by the host's project, so no copy is ever
+    // deleted or written over here. The same render keeps one copy, found again by its name and
+    // content; a file of that name with other content (a render within the same second of the
+    // file time, or a copy a host changed) stays, and the copy takes the next free numbered name.
+    for (int attempt = 1; attempt <= maxDragCopyNames; ++attempt)
+    {
+        const auto candidate = attempt == 1 ? name
+                                            : name.getSiblingFile (name.getFileNameWithoutExtension() + "_" + juce::String (attempt)
+                                                                   + name.getFileExtension());
 
-    deleteStaleDragCopies (source, copy);
-    return copy;
+        if (candidate.exists())
+        {
+            if (candidate.existsAsFile() && candidate.hasIdenticalContentTo (source))
+                return candidate;
+
+            continue;
+        }
+
+        // A copy that fails half-way is removed again by the file system layer.
+        return source.copyFileTo (candidate) ? candidate : source;
+    }
+
+    return source;
 }

@@ -76,15 +76,12 @@ void deleteCueFolder (juce::int32 n);
     Only names the file; see makeDragCopy. */
 juce::File makeDragTempFile (const juce::File& source, const juce::String& suffix);
 
-/** Deletes the drag-out copies of `source` in the drag folder that makeDragTempFile named for
-    other versions of it (any suffix, a time stamp other than the source's current one), except
-    `keep`. Copies of the current version and copies of other files stay. */
-void deleteStaleDragCopies (const juce::File& source, const juce::File& keep);
-
-/** Makes the copy that a drag-out hands to the host (which may move it away): names it with
-    makeDragTempFile, creates its folder, copies `source` over it and removes the stale copies of
-    earlier renders. Returns the copy; `source` itself when the copy cannot be made; a default
-    juce::File when `source` is not an existing file. Message thread or any job thread. */
+/** Makes the copy that a drag-out hands to the host (which may move it away, or use it in place):
+    names it with makeDragTempFile, creates its folder and copies `source` there. A copy already
+    made of the same render (same name and content) is reused; no copy is ever deleted or written
+    over, so copies grow only with the renders that were dragged out. Returns the copy; `source`
+    itself when no copy can be made; a default juce::File when `source` is not an existing file.
+    Reads the whole file: message thread or any job thread, never the audio thread. */
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix);
 
 /** True for the hidden temporary file that renderCuesToWav writes beside a cue track before it

@@ -256,32 +256,69 @@ TEST_F (CueFilesTest, ADragCopyIsNamedAfterTheTrackVoiceAndRenderTime)
     EXPECT_EQ (makeDragTempFile (track, "../../x").getParentDirectory(), folders.temporary().getChildFile ("Cuewright"));
 }
 
-TEST_F (CueFilesTest, ANewDragCopyRemovesTheCopiesOfEarlierRendersOnly)
+TEST_F (CueFilesTest, DragCopiesOfEarlierRendersAreNeverDeleted)
 {
     const auto track = makeFile (cueFileForNumber (3), "first render");
-    track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 0, 0, 0));
+    ASSERT_TRUE (track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 0, 0, 0)));
     const auto firstMale = makeDragCopy (track, "male");
     const auto firstFemale = makeDragCopy (track, "female");
-    ASSERT_TRUE (firstMale.existsAsFile()) << "a copy of the same render in another voice stays";
+    ASSERT_TRUE (firstMale.existsAsFile());
     ASSERT_TRUE (firstFemale.existsAsFile());
     ASSERT_NE (firstMale, track);
+    ASSERT_NE (firstMale, firstFemale);
 
-    const auto otherTrack = makeFile (cueFileForNumber (31), "other session");
-    const auto otherCopy = makeDragCopy (otherTrack, "male");
-    const auto unrelated = makeFile (firstMale.getSiblingFile ("drag_Cuewrigth_cue_3_notes.txt"));
+    const auto otherCopy = makeDragCopy (makeFile (cueFileForNumber (31), "other session"), "male");
 
     track.replaceWithText ("second render");
-    track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 5, 0, 0));
+    ASSERT_TRUE (track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 5, 0, 0)));
     const auto second = makeDragCopy (track, "male");
 
+    EXPECT_NE (second, firstMale);
     EXPECT_EQ (second.loadFileAsString(), "second render");
-    EXPECT_FALSE (firstMale.exists());
-    EXPECT_FALSE (firstFemale.exists());
-    EXPECT_TRUE (makeDragCopy (track, "female").existsAsFile());
-    EXPECT_TRUE (second.existsAsFile()) << "a copy of the current render in another voice stays";
-    EXPECT_TRUE (otherCopy.existsAsFile());
-    EXPECT_TRUE (unrelated.existsAsFile());
-    EXPECT_TRUE (track.existsAsFile());
+    // A host may have used the earlier copies in place: they stay as they were.
+    EXPECT_EQ (firstMale.loadFileAsString(), "first render");
+    EXPECT_EQ (firstFemale.loadFileAsString(), "first render");
+    EXPECT_EQ (otherCopy.loadFileAsString(), "other session");
+    EXPECT_EQ (track.loadFileAsString(), "second render");
+}
+
+TEST_F (CueFilesTest, DraggingTheSameRenderAgainReusesItsOneCopyWithoutRewritingIt)
+{
+    const auto track = makeFile (cueFileForNumber (3), "render");
+    const auto first = makeDragCopy (track, "female");
+    ASSERT_NE (first, track);
+
+    const auto untouched = juce::Time (2026, 2, 2, 8, 0, 0, 0);
+    ASSERT_TRUE (first.setLastModificationTime (untouched));
+
+    EXPECT_EQ (makeDragCopy (track, "female"), first);
+    EXPECT_EQ (makeDragCopy (track, "female"), first);
+    EXPECT_EQ (first.getLastModificationTime(), untouched) << "the copy a host may hold is not written again";
+    EXPECT_EQ (first.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANumberedName)
+{
+    // A render within the same second of the file time, or a copy that a host edited in place.
+    const auto track = makeFile (cueFileForNumber (4), "current render");
+    const auto name = makeDragTempFile (track, "male");
+    makeFile (name, "audio in the user's project");
+
+    const auto copy = makeDragCopy (track, "male");
+
+    EXPECT_EQ (copy, name.getSiblingFile (name.getFileNameWithoutExtension() + "_2.wav"));
+    EXPECT_EQ (copy.loadFileAsString(), "current render");
+    EXPECT_EQ (name.loadFileAsString(), "audio in the user's project");
+    EXPECT_EQ (makeDragCopy (track, "male"), copy) << "the numbered copy is reused as well";
+}
+
+TEST_F (CueFilesTest, WhenNoCopyCanBeMadeTheTrackItselfIsDragged)
+{
+    const auto track = makeFile (cueFileForNumber (5), "render");
+    makeFile (folders.temporary().getChildFile ("Cuewright"), "a file where the drag folder belongs");
+
+    EXPECT_EQ (makeDragCopy (track, "male"), track);
+    EXPECT_EQ (track.loadFileAsString(), "render");
 }
 
 TEST_F (CueFilesTest, NoDragCopyOfAMissingTrack)
