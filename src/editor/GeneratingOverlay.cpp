@@ -2,6 +2,8 @@
 
 #include "ui/BusySpinner.h"
 
+#include <cmath>
+
 GeneratingOverlay::GeneratingOverlay()
 {
     setAlwaysOnTop (true);
@@ -64,11 +66,14 @@ void GeneratingOverlay::setTimerActive (bool shouldBeActive)
 
 void GeneratingOverlay::paint (juce::Graphics& g)
 {
-    // TODO: the dimmed well fill and the busy spinner in spinnerArea.
-    juce::ignoreUnused (g);
+    g.fillAll (palette.well.withAlpha ((juce::uint8) 0xbd));
+
+    if (spinnerArea.getWidth() > 0 && spinnerArea.getHeight() > 0)
+        drawBusySpinner (g, palette, spinnerArea, scale, spinnerFontHeight, phase);
 }
 
 void GeneratingOverlay::timerCallback()
 {
-    // TODO: advance the phase by 0.22 and repaint.
+    phase = std::fmod (phase + 0.22f, juce::MathConstants<float>::twoPi);
+    repaint();
 }

@@ -59,6 +59,8 @@ public:
     void timerCallback() override;
 
 private:
+    friend struct WaveformViewTestAccess;
+
     /** filePath when it names an existing file, else the provider's file, else none. */
     juce::File currentCueFile() const;
 
@@ -83,6 +85,14 @@ private:
     float spinnerPhase = 0.0f;      ///< start angle (radians) of the loading spinner
     float scale = 1.0f;             ///< at least 0.75
     juce::uint32 fadeStart = 0;     ///< millisecond counter when the reveal began
+
+    /** The millisecond counter the reveal is timed with: juce::Time::getMillisecondCounter, or a
+        test's own clock. */
+    std::function<juce::uint32()> clock;
+
+    /** Hands one file to the platform's external file drag, or to a test that watches what is
+        offered. */
+    std::function<void (const juce::File&)> startExternalDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformView)
 };

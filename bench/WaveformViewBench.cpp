@@ -1,0 +1,124 @@
+// Painting the waveform view of a 20-minute cue track at the size it has in the default window
+// (492 x 112, the waveform's area), with the processor's thumbnail resolution (512 samples a
+// point). The view draws the thumbnail, never the samples.
+//
+// Steady: the ready view repainted (the thumbnail's per-pixel cache holds).
+// Fresh: every paint at a new width, so the thumbnail works its points out again each time, as it
+// does after a load or a resize.
+// Reveal: frames of the one-second reveal, the clip growing from the left.
+
+#include "cues/CueFiles.h"
+#include "editor/WaveformView.h"
+#include "harness/ThumbnailTestData.h"
+#include "harness/WaveformViewTestAccess.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr juce::int64 twentyMinutes = (juce::int64) (20 * 60 * rate);
+
+struct TwentyMinuteTrack
+{
+    juce::AudioFormatManager formats;
+    juce::AudioThumbnailCache cache{ 1 };
+    juce::AudioThumbnail thumbnail{ 512, formats, cache };
+
+    TwentyMinuteTrack()
+    {
+        fillThumbnail (thumbnail, rate, twentyMinutes, 0.6f);
+    }
+};
+
+TwentyMinuteTrack& track()
+{
+    static TwentyMinuteTrack shared;
+    return shared;
+}
+
+void paintInto (WaveformView& view, juce::Image& image)
+{
+    juce::Graphics g (image);
+    view.paintEntireComponent (g, true);
+}
+
+/** A ready view: the track loaded, the reveal over, with a cue file so the hint is drawn. */
+void makeReady (WaveformView& view, juce::uint32& now)
+{
+    const auto file = cueFileForNumber (1);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("cue");
+
+    WaveformViewTestAccess::setClock (view, [&now]
+                                      { return now; });
+    view.setFilePath (file.getFullPathName());
+    view.updateLoadState (false, true, true);
+    now += 1000;
+    view.timerCallback();
+}
+} // namespace
+
+static void BM_WaveformPaintSteady (benchmark::State& state)
+{
+    juce::uint32 now = 0;
+    WaveformView view (track().thumbnail);
+    view.setThemeMode ((int) state.range (0));
+    view.setBounds (0, 0, 492, 112);
+    makeReady (view, now);
+
+    juce::Image image (juce::Image::ARGB, 492, 112, true);
+    paintInto (view, image);
+
+    for (auto _ : state)
+    {
+        paintInto (view, image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_WaveformPaintSteady)->Arg (0)->Arg (1)->ArgName ("tactical")->Unit (benchmark::kMicrosecond);
+
+static void BM_WaveformPaintFresh (benchmark::State& state)
+{
+    juce::uint32 now = 0;
+    WaveformView view (track().thumbnail);
+    view.setBounds (0, 0, 492, 112);
+    makeReady (view, now);
+
+    juce::Image image (juce::Image::ARGB, 492, 112, true);
+    int width = 492;
+
+    for (auto _ : state)
+    {
+        width = width == 492 ? 491 : 492;
+        view.setSize (width, 112);
+        paintInto (view, image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_WaveformPaintFresh)->Unit (benchmark::kMicrosecond);
+
+static void BM_WaveformPaintRevealFrame (benchmark::State& state)
+{
+    juce::uint32 now = 0;
+    WaveformView view (track().thumbnail);
+    view.setBounds (0, 0, 492, 112);
+    WaveformViewTestAccess::setClock (view, [&now]
+                                      { return now; });
+    view.updateLoadState (false, true, true);
+
+    juce::Image image (juce::Image::ARGB, 492, 112, true);
+
+    for (auto _ : state)
+    {
+        now += 16;
+
+        if (! view.isFading())
+            view.updateLoadState (false, true, true); // a new reveal
+
+        view.timerCallback();
+        paintInto (view, image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_WaveformPaintRevealFrame)->Unit (benchmark::kMicrosecond);
