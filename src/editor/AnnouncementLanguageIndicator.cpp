@@ -1,6 +1,6 @@
 #include "editor/AnnouncementLanguageIndicator.h"
 
-#include "ui/UiFonts.h"
+#include "support/InterfaceLabels.h"
 
 AnnouncementLanguageIndicator::AnnouncementLanguageIndicator()
 {
@@ -49,13 +49,56 @@ void AnnouncementLanguageIndicator::mouseUp (const juce::MouseEvent& event)
         showMenu();
 }
 
+//==============================================================================
+std::vector<IndicatorMenuItem> AnnouncementLanguageIndicator::menuItems (juce::int32 shownValue)
+{
+    return {
+        { textChineseLanguageName(), true, shownValue == (juce::int32) AnnouncementLanguage::chinese, 1 },
+        { textEnglishLanguageName(), true, shownValue == (juce::int32) AnnouncementLanguage::english, 2 },
+    };
+}
+
+std::optional<AnnouncementLanguage> AnnouncementLanguageIndicator::choiceFor (int result, juce::int32 shownValue)
+{
+    if (result <= 0)
+        return std::nullopt;
+
+    const auto chosen = result == 2 ? AnnouncementLanguage::english : AnnouncementLanguage::chinese;
+
+    if ((juce::int32) chosen == shownValue)
+        return std::nullopt;
+
+    return chosen;
+}
+
 void AnnouncementLanguageIndicator::showMenu()
 {
-    // TODO: the popup menu, shown asynchronously on the indicator; onChoice with a new choice.
+    menuOpen = true;
+    repaint();
+
+    makeIndicatorMenu (menuItems (value))
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [safe = juce::Component::SafePointer<AnnouncementLanguageIndicator> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->menuClosed (result);
+                        });
+}
+
+void AnnouncementLanguageIndicator::menuClosed (int result)
+{
+    if (menuOpen)
+    {
+        menuOpen = false;
+        repaint();
+    }
+
+    // The choice is judged against the value shown now: a refresh while the menu was open wins.
+    if (const auto chosen = choiceFor (result, value); chosen.has_value() && onChoice != nullptr)
+        onChoice (*chosen);
 }
 
 void AnnouncementLanguageIndicator::paint (juce::Graphics& g)
 {
-    // TODO: the tag and the arrow, optionally in brackets, left to right.
-    juce::ignoreUnused (g);
+    paintHeaderIndicator (g, getWidth(), getHeight(), textLanguageBadge ((AnnouncementLanguage) value), bracketed, menuOpen, font, textColour);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editor/HeaderIndicatorHelpers.h"
 #include "engine/CueSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 /** The announcement language in the editor's header ("EN", "CN" or "中文"); a click opens a menu of the two languages.
     Holds no processor state: the editor writes the current value on every refresh and receives
@@ -37,9 +40,19 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
+    /** The menu for the value shown: item 1 Chinese, item 2 English, both enabled; the one equal
+        to the value ticked (none for a value that is neither). */
+    static std::vector<IndicatorMenuItem> menuItems (juce::int32 shownValue);
+
+    /** What a menu result asks for: nothing for a dismissed menu (result 0 or less) or for the
+        language already shown; English for result 2, Chinese for any other item. */
+    static std::optional<AnnouncementLanguage> choiceFor (int result, juce::int32 shownValue);
+
 private:
-    /** Item 1 Chinese, item 2 English; the current one ticked. */
+    /** Opens the menu asynchronously on the indicator. */
     void showMenu();
+    /** The menu returned: closes the arrow and hands on a new choice. */
+    void menuClosed (int result);
 
     juce::int32 value = 0; ///< the AnnouncementLanguage value shown
     bool menuOpen = false;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "cues/VoicePackInfo.h"
+#include "editor/HeaderIndicatorHelpers.h"
 #include "engine/CueSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 /** The voice pack in the editor's header; a click opens a menu of the voice packs (those not installed greyed).
     Holds no processor state: the editor writes the current value on every refresh and receives
@@ -37,9 +41,23 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
+    /** The menu for the value shown: item i + 1 for pack i, its display name, enabled only when
+        installed, ticked when its voice is the value shown. */
+    static std::vector<IndicatorMenuItem> menuItems (juce::int32 shownValue, const std::vector<VoicePackInfo>& packs);
+
+    /** What a menu result asks for: nothing for a dismissed menu, a result that names no pack, a
+        pack that is not installed or the voice already shown; otherwise that pack's voice. */
+    static std::optional<SpeechVoicePack> choiceFor (int result, juce::int32 shownValue, const std::vector<VoicePackInfo>& packs);
+
+    /** The packs the menu offers: the speech pack's list once it has been read; until then (it is
+        read on a background job, and the message thread never waits for it) both voices, greyed. */
+    static std::vector<VoicePackInfo> packsForMenu();
+
 private:
-    /** One item per voice pack, enabled when installed; the current one ticked. */
+    /** Opens the menu asynchronously on the indicator. */
     void showMenu();
+    /** The menu returned: closes the arrow and hands on a new choice. */
+    void menuClosed (int result, const std::vector<VoicePackInfo>& packs);
 
     juce::int32 value = 0; ///< the SpeechVoicePack value shown
     bool menuOpen = false;
