@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
+    # synthetic pointer events for the drag-out test (XTEST)
+    libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     # the interface's faces: Lato is compiled in from resources/fonts (copied from fonts-lato);

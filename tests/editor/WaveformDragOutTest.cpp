@@ -1,0 +1,166 @@
+// Drag-out through the real X11 drag-and-drop protocol (XDND): the waveform view in a window of its
+// own, the tests' drop target (a separate X client without JUCE) beside it, and the pointer moved
+// and pressed through XTEST as a user's mouse would. Needs the display of the test run (Xvfb).
+
+#include "cues/CueFiles.h"
+#include "editor/WaveformView.h"
+#include "harness/MessagePump.h"
+#include "harness/SyntheticPointer.h"
+#include "harness/TemporaryUserFolders.h"
+#include "harness/ThumbnailTestData.h"
+#include "harness/WaveformViewTestAccess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int viewX = 20, viewY = 20;
+constexpr int targetX = 640, targetY = 20, targetSize = 200;
+
+/** The drop target's log, read as it grows. */
+struct DropTargetLog
+{
+    juce::File file;
+
+    juce::StringArray lines() const
+    {
+        juce::StringArray result;
+        result.addLines (file.loadFileAsString());
+        result.removeEmptyStrings();
+        return result;
+    }
+
+    bool has (const juce::String& start) const
+    {
+        for (const auto& line : lines())
+            if (line.startsWith (start))
+                return true;
+
+        return false;
+    }
+
+    juce::String value (const juce::String& key) const
+    {
+        for (const auto& line : lines())
+            if (line.startsWith (key + " "))
+                return line.fromFirstOccurrenceOf (" ", false, false);
+
+        return {};
+    }
+};
+} // namespace
+
+/** The temporary folder the drag copy goes to, below the test's root: its name as a folder and as
+    it must appear, escaped, in the dropped URI. An empty name keeps the harness's own. */
+struct TemporaryFolderName
+{
+    const char* name;
+    const char* escaped;
+};
+
+struct WaveformDragOut : ::testing::TestWithParam<TemporaryFolderName>
+{
+};
+
+TEST_P (WaveformDragOut, AnX11DropTargetReceivesTheDragCopyAsAFileUriAndNotTheRenderedWav)
+{
+    SyntheticPointer pointer;
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! pointer.isAvailable())
+        GTEST_SKIP() << "needs an X display with XTEST (the test run's Xvfb)";
+
+    TemporaryUserFolders folders; // restores TMPDIR when it goes
+    auto temporary = folders.temporary();
+    auto escapedTemporary = temporary.getFullPathName();
+
+    if (const auto name = juce::String::fromUTF8 (GetParam().name); name.isNotEmpty())
+    {
+        temporary = folders.root().getChildFile (name);
+        escapedTemporary = folders.root().getFullPathName() + "/" + GetParam().escaped;
+        ASSERT_TRUE (temporary.createDirectory());
+        setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+    }
+    const auto track = cueFileForNumber (3);
+    track.getParentDirectory().createDirectory();
+    ASSERT_TRUE (track.replaceWithText ("RIFF rendered cue track"));
+
+    juce::AudioFormatManager formats;
+    juce::AudioThumbnailCache cache (1);
+    juce::AudioThumbnail thumbnail (512, formats, cache);
+    fillThumbnail (thumbnail, 48000.0, 4 * 48000, 0.3f);
+
+    WaveformView view (thumbnail);
+    view.setFilePath (track.getFullPathName());
+    view.setVoiceWord ("female");
+    view.setBounds (viewX, viewY, 492, 112);
+    view.addToDesktop (0);
+    view.setVisible (true);
+
+    auto* peer = view.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto viewWindow = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return pointer.isViewable (viewWindow); }))
+        << "the view's window is mapped";
+
+    DropTargetLog log{ folders.root().getChildFile ("drop-target.log") };
+    juce::ChildProcess target;
+    ASSERT_TRUE (target.start (juce::StringArray{ CUEWRIGHT_XDND_DROP_TARGET, log.file.getFullPathName(), juce::String (targetX), juce::String (targetY), juce::String (targetSize), juce::String (targetSize), "60" },
+                               0));
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return log.has ("ready"); },
+                                        10000))
+        << log.file.loadFileAsString();
+
+    // Press on the waveform and move past the drag threshold: the view starts the external drag.
+    pointer.moveTo (viewX + 100, viewY + 50);
+    pointer.pressLeft();
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); }));
+    pointer.moveTo (viewX + 115, viewY + 50);
+    ASSERT_TRUE (MessagePump::runUntil ([&]
+                                        { return WaveformViewTestAccess::dragStarted (view); }))
+        << "the drag began";
+
+    // Over the target, moving a pixel at a time until it has been asked where the drop would land
+    // (the source sends a position only after the previous one was answered).
+    for (int step = 0; ! log.has ("position") && step < 200; ++step)
+    {
+        pointer.moveTo (targetX + 60 + step % 40, targetY + 80);
+        MessagePump::runUntil ([&]
+                               { return log.has ("position"); },
+                               50);
+    }
+
+    ASSERT_TRUE (log.has ("enter")) << log.file.loadFileAsString();
+    ASSERT_TRUE (log.has ("position")) << log.file.loadFileAsString();
+    EXPECT_TRUE (log.value ("enter").contains ("text/uri-list"));
+
+    // The target answered before it logged, so the source reads the answer before the release.
+    pointer.releaseLeft();
+    const auto finished = MessagePump::runUntil ([&]
+                                                 { return log.has ("finished") || log.has ("timeout") || log.has ("data-refused"); },
+                                                 10000);
+    target.waitForProcessToFinish (5000);
+    target.kill();
+
+    ASSERT_TRUE (finished) << log.file.loadFileAsString();
+    ASSERT_TRUE (log.has ("data")) << log.file.loadFileAsString();
+
+    const auto copy = makeDragTempFile (track, "female");
+    ASSERT_EQ (copy.getParentDirectory().getParentDirectory(), temporary);
+    EXPECT_EQ (log.value ("data"), "file://" + escapedTemporary + "/Cuewright/" + copy.getFileName()) << "the dropped URI names the drag copy";
+    EXPECT_EQ (juce::URL (log.value ("data")).getLocalFile(), copy);
+    EXPECT_FALSE (log.value ("data").contains (track.getParentDirectory().getFileName())) << "not the rendered WAV";
+    EXPECT_EQ (copy.loadFileAsString(), "RIFF rendered cue track");
+    EXPECT_EQ (track.loadFileAsString(), "RIFF rendered cue track") << "the rendered WAV is left where it is";
+
+    view.removeFromDesktop();
+}
+
+INSTANTIATE_TEST_SUITE_P (TemporaryFolders,
+                          WaveformDragOut,
+                          ::testing::Values (TemporaryFolderName{ "", "" },
+                                             TemporaryFolderName{ "drop here 100% \xe4\xb8\xad", "drop%20here%20100%25%20%E4%B8%AD" }),
+                          [] (const auto& param)
+                          { return param.index == 0 ? "PlainFolder" : "FolderWithSpacePercentAndChinese"; });

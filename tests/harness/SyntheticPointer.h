@@ -1,0 +1,29 @@
+#pragma once
+
+/** The X server's pointer moved and pressed through the XTEST extension, as a user's mouse would:
+    the events reach whatever window is under the pointer (or holds a grab), in any X client.
+    Works on its own display connection, so it can drive windows of this process too. Only under a
+    display (Xvfb in the test run). Message thread only. */
+class SyntheticPointer
+{
+public:
+    SyntheticPointer();
+    ~SyntheticPointer();
+
+    /** A display was opened and it offers XTEST. */
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    /** Each waits until the X server has handled the event (not until any client has read it). */
+    void moveTo (int screenX, int screenY);
+    void pressLeft();
+    void releaseLeft();
+
+    /** Whether the window (an X window id) is mapped and viewable. */
+    bool isViewable (unsigned long window) const;
+
+private:
+    void* display = nullptr; // Display*, kept out of this header so X11's macros stay out of tests
+
+    SyntheticPointer (const SyntheticPointer&) = delete;
+    SyntheticPointer& operator= (const SyntheticPointer&) = delete;
+};

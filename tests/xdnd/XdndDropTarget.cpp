@@ -1,0 +1,255 @@
+// A minimal XDND drop target, independent of JUCE, for the drag-out test: a plain X client with one
+// window that accepts a drop of "text/uri-list" and writes what it receives to a log file.
+//
+//     cuewright-xdnd-drop-target <log file> <x> <y> <width> <height> [timeout seconds]
+//
+// Log lines, each written and flushed as it happens:
+//     ready <window id>          the window is mapped and announces XDND version 5
+//     enter <version> <types>    a source entered (types as atom names)
+//     position <x> <y> <action>  a position message (root coordinates), answered with a status
+//     drop                       the drop message; the selection is asked for as text/uri-list
+//     data <text>                the selection's content, CR LF separated lines kept as they are
+//     finished                   XdndFinished was sent to the source
+// It exits 0 after a drop delivered data, 1 on bad arguments or no display, 2 when nothing was
+// dropped before the timeout (default 30 s).
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <sys/select.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace
+{
+FILE* logFile = nullptr;
+
+void logLine (const std::string& line)
+{
+    std::fprintf (logFile, "%s\n", line.c_str());
+    std::fflush (logFile);
+}
+
+std::string atomName (Display* display, Atom atom)
+{
+    if (atom == None)
+        return "None";
+
+    char* name = XGetAtomName (display, atom);
+    std::string result = name != nullptr ? name : "?";
+
+    if (name != nullptr)
+        XFree (name);
+
+    return result;
+}
+
+struct Atoms
+{
+    explicit Atoms (Display* d)
+        : aware (XInternAtom (d, "XdndAware", False)), enter (XInternAtom (d, "XdndEnter", False)), position (XInternAtom (d, "XdndPosition", False)), status (XInternAtom (d, "XdndStatus", False)), leave (XInternAtom (d, "XdndLeave", False)), drop (XInternAtom (d, "XdndDrop", False)), finished (XInternAtom (d, "XdndFinished", False)), selection (XInternAtom (d, "XdndSelection", False)), actionCopy (XInternAtom (d, "XdndActionCopy", False)), uriList (XInternAtom (d, "text/uri-list", False)), property (XInternAtom (d, "CUEWRIGHT_DROPPED", False))
+    {
+    }
+
+    Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, uriList, property;
+};
+
+void sendToSource (Display* display, Window source, Window self, Atom type, long l1, long l2, long l3, long l4)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = source;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) self;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+
+    XSendEvent (display, source, False, NoEventMask, &event);
+    XSync (display, False); // the source has the message before this program logs having sent it
+}
+
+std::string readProperty (Display* display, Window window, Atom property)
+{
+    std::string text;
+    long offset = 0;
+
+    for (;;)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, bytesLeft = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, window, property, offset, 65536, False, AnyPropertyType, &type, &format, &items, &bytesLeft, &data) != Success)
+            break;
+
+        if (data != nullptr)
+        {
+            text.append (reinterpret_cast<const char*> (data), items * (size_t) (format / 8));
+            XFree (data);
+        }
+
+        offset += (long) (items * (size_t) (format / 8)) / 4;
+
+        if (bytesLeft == 0 || items == 0)
+            break;
+    }
+
+    XDeleteProperty (display, window, property);
+    return text;
+}
+
+std::string escapeLineEnds (const std::string& text)
+{
+    std::string escaped;
+
+    for (const auto c : text)
+    {
+        if (c == '\r')
+            escaped += "\\r";
+        else if (c == '\n')
+            escaped += "\\n";
+        else
+            escaped += c;
+    }
+
+    return escaped;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 6)
+    {
+        std::fprintf (stderr, "usage: %s <log file> <x> <y> <width> <height> [timeout seconds]\n", argv[0]);
+        return 1;
+    }
+
+    logFile = std::fopen (argv[1], "w");
+
+    if (logFile == nullptr)
+        return 1;
+
+    const int x = std::atoi (argv[2]), y = std::atoi (argv[3]);
+    const auto width = (unsigned int) std::atoi (argv[4]), height = (unsigned int) std::atoi (argv[5]);
+    const auto timeoutSeconds = argc > 6 ? std::atoi (argv[6]) : 30;
+
+    Display* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        logLine ("error no display");
+        return 1;
+    }
+
+    const Atoms atoms (display);
+    const auto screen = DefaultScreen (display);
+
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True; // placed exactly where asked, with or without a window manager
+    attributes.background_pixel = WhitePixel (display, screen);
+    attributes.event_mask = StructureNotifyMask | PropertyChangeMask;
+
+    const auto window = XCreateWindow (display, RootWindow (display, screen), x, y, width, height, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+
+    const long version = 5;
+    XChangeProperty (display, window, atoms.aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&version), 1);
+    XMapRaised (display, window);
+
+    for (XEvent event;;)
+    {
+        XNextEvent (display, &event);
+
+        if (event.type == MapNotify && event.xmap.window == window)
+            break;
+    }
+
+    XSync (display, False);
+    logLine ("ready " + std::to_string ((unsigned long) window));
+
+    const auto deadline = std::time (nullptr) + timeoutSeconds;
+    Window source = None;
+    bool accepted = false;
+
+    while (std::time (nullptr) < deadline)
+    {
+        if (XPending (display) == 0)
+        {
+            const auto fd = ConnectionNumber (display);
+            fd_set readable;
+            FD_ZERO (&readable);
+            FD_SET (fd, &readable);
+            timeval wait{ 0, 100000 };
+            select (fd + 1, &readable, nullptr, nullptr, &wait);
+            continue;
+        }
+
+        XEvent event;
+        XNextEvent (display, &event);
+
+        if (event.type == ClientMessage)
+        {
+            const auto& message = event.xclient;
+
+            if (message.message_type == atoms.enter)
+            {
+                source = (Window) message.data.l[0];
+                std::string types;
+
+                for (int i = 2; i < 5; ++i)
+                    if ((Atom) message.data.l[i] != None)
+                        types += " " + atomName (display, (Atom) message.data.l[i]);
+
+                accepted = types.find ("text/uri-list") != std::string::npos;
+                logLine ("enter " + std::to_string ((unsigned long) message.data.l[1] >> 24) + types);
+            }
+            else if (message.message_type == atoms.position)
+            {
+                source = (Window) message.data.l[0];
+                const auto rootX = (message.data.l[2] >> 16) & 0xffff, rootY = message.data.l[2] & 0xffff;
+
+                // Accept (bit 0) and ask for a position message with every move (bit 1).
+                sendToSource (display, source, window, atoms.status, accepted ? 3 : 2, 0, 0, accepted ? (long) atoms.actionCopy : None);
+                logLine ("position " + std::to_string (rootX) + " " + std::to_string (rootY) + " "
+                         + atomName (display, (Atom) message.data.l[4]));
+            }
+            else if (message.message_type == atoms.leave)
+            {
+                logLine ("leave");
+            }
+            else if (message.message_type == atoms.drop)
+            {
+                source = (Window) message.data.l[0];
+                logLine ("drop");
+                XConvertSelection (display, atoms.selection, atoms.uriList, atoms.property, window, (Time) message.data.l[2]);
+                XFlush (display);
+            }
+        }
+        else if (event.type == SelectionNotify && event.xselection.requestor == window)
+        {
+            if (event.xselection.property == None)
+            {
+                logLine ("data-refused");
+                sendToSource (display, source, window, atoms.finished, 0, 0, 0, 0);
+                continue;
+            }
+
+            logLine ("data " + escapeLineEnds (readProperty (display, window, event.xselection.property)));
+            sendToSource (display, source, window, atoms.finished, 1, (long) atoms.actionCopy, 0, 0);
+            logLine ("finished");
+            XCloseDisplay (display);
+            return 0;
+        }
+    }
+
+    logLine ("timeout");
+    XCloseDisplay (display);
+    return 2;
+}
