@@ -122,3 +122,54 @@ static void BM_WaveformPaintRevealFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_WaveformPaintRevealFrame)->Unit (benchmark::kMicrosecond);
+
+// The copy a drag hands out, made on the message thread when the drag starts: the first drag of a
+// render copies the 20-minute cue WAV (16-bit mono, 48 kHz: 115 MB); a later drag of the same
+// render compares it with its copy and reuses it.
+namespace
+{
+juce::File twentyMinuteCueFile()
+{
+    const auto file = cueFileForNumber (2);
+
+    if (! file.existsAsFile())
+    {
+        file.getParentDirectory().createDirectory();
+        juce::FileOutputStream out (file);
+        juce::MemoryBlock block (1 << 20);
+
+        for (juce::int64 written = 0; written < twentyMinutes * 2; written += (juce::int64) block.getSize())
+        {
+            block.fillWith ((juce::uint8) (written >> 20));
+            out.write (block.getData(), block.getSize());
+        }
+    }
+
+    return file;
+}
+} // namespace
+
+static void BM_DragCopyFirstDragOfARender (benchmark::State& state)
+{
+    const auto source = twentyMinuteCueFile();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        makeDragTempFile (source, "male").deleteFile();
+        state.ResumeTiming();
+
+        benchmark::DoNotOptimize (makeDragCopy (source, "male"));
+    }
+}
+BENCHMARK (BM_DragCopyFirstDragOfARender)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+static void BM_DragCopyLaterDragOfTheSameRender (benchmark::State& state)
+{
+    const auto source = twentyMinuteCueFile();
+    makeDragCopy (source, "male");
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (makeDragCopy (source, "male"));
+}
+BENCHMARK (BM_DragCopyLaterDragOfTheSameRender)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -2,6 +2,7 @@
 
 #include "support/PlatformFolders.h"
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -33,6 +34,37 @@ namespace
     juce::File dragFolder()
     {
         return PlatformFolders::temporary().getChildFile ("Cuewright");
+    }
+
+    /** Whether two files hold the same bytes; read in large blocks, since a drag asks this of a
+        whole cue track on the message thread. */
+    bool haveSameContent (const juce::File& a, const juce::File& b)
+    {
+        if (a.getSize() != b.getSize())
+            return false;
+
+        juce::FileInputStream inA (a), inB (b);
+
+        if (! inA.openedOk() || ! inB.openedOk())
+            return false;
+
+        constexpr int blockSize = 1 << 20;
+        juce::HeapBlock<char> blockA (blockSize), blockB (blockSize);
+
+        for (;;)
+        {
+            const auto readA = inA.read (blockA, blockSize);
+            const auto readB = inB.read (blockB, blockSize);
+
+            if (readA != readB || readA < 0)
+                return false;
+
+            if (readA == 0)
+                return true;
+
+            if (std::memcmp (blockA, blockB, (size_t) readA) != 0)
+                return false;
+        }
     }
 
     /** Every entry directly inside a folder, hidden ones included. */
@@ -291,7 +323,7 @@ juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
 
         if (candidate.exists())
         {
-            if (candidate.existsAsFile() && candidate.hasIdenticalContentTo (source))
+            if (candidate.existsAsFile() && haveSameContent (candidate, source))
                 return candidate;
 
             continue;

@@ -299,17 +299,23 @@ TEST_F (CueFilesTest, DraggingTheSameRenderAgainReusesItsOneCopyWithoutRewriting
 
 TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANumberedName)
 {
-    // A render within the same second of the file time, or a copy that a host edited in place.
-    const auto track = makeFile (cueFileForNumber (4), "current render");
-    const auto name = makeDragTempFile (track, "male");
-    makeFile (name, "audio in the user's project");
+    // A render within the same second of the file time, or a copy that a host edited in place;
+    // of another size, or of the same size.
+    for (const auto* other : { "audio in the user's project", "a host's edits" })
+    {
+        const auto track = makeFile (cueFileForNumber (4), "current render");
+        const auto name = makeDragTempFile (track, "male");
+        makeFile (name, other);
+        const auto numbered = name.getSiblingFile (name.getFileNameWithoutExtension() + "_2.wav");
+        numbered.deleteFile();
 
-    const auto copy = makeDragCopy (track, "male");
+        const auto copy = makeDragCopy (track, "male");
 
-    EXPECT_EQ (copy, name.getSiblingFile (name.getFileNameWithoutExtension() + "_2.wav"));
-    EXPECT_EQ (copy.loadFileAsString(), "current render");
-    EXPECT_EQ (name.loadFileAsString(), "audio in the user's project");
-    EXPECT_EQ (makeDragCopy (track, "male"), copy) << "the numbered copy is reused as well";
+        EXPECT_EQ (copy, numbered) << other;
+        EXPECT_EQ (copy.loadFileAsString(), "current render");
+        EXPECT_EQ (name.loadFileAsString(), other);
+        EXPECT_EQ (makeDragCopy (track, "male"), copy) << "the numbered copy is reused as well";
+    }
 }
 
 TEST_F (CueFilesTest, WhenNoCopyCanBeMadeTheTrackItselfIsDragged)
