@@ -74,6 +74,7 @@ TEST (GeneratingOverlay, TheSpinnerStaysInsideItsArea)
     const auto image = renderOverBackdrop (overlay);
     const auto dimmed = backdrop.overlaidWith (palette.well.withAlpha ((juce::uint8) 0xbd));
 
+    EXPECT_GT (pixelsUnlike (image, { 200, 150, 140, 140 }, dimmed), 50) << "the spinner";
     EXPECT_EQ (pixelsUnlike (image, { 0, 0, 540, 140 }, dimmed, 2), 0);
     EXPECT_EQ (pixelsUnlike (image, { 0, 300, 540, 320 }, dimmed, 2), 0);
 }

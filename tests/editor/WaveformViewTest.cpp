@@ -270,8 +270,10 @@ TEST_F (WaveformViewTest, WhileLoadingTheTextStandsInTheBottomStripBelowTheSpinn
 
     // The strip is the bottom 26 pixels; the spinner's area (0.75 of the 90 pixels above the text's
     // 22, centred) ends near y = 79.
-    EXPECT_GT (pixelsUnlike (image, { 0, 86, 492, 26 }, well), 20);
+    EXPECT_GT (pixelsUnlike (image, { 0, 86, 492, 26 }, well), 20) << "the text";
     EXPECT_EQ (pixelsUnlike (image, { 0, 81, 492, 5 }, well), 0);
+    EXPECT_GT (pixelsUnlike (image, { 61, 11, 370, 68 }, well), 50) << "the spinner";
+    EXPECT_EQ (pixelsUnlike (image, { 0, 0, 55, 80 }, well), 0);
 }
 
 TEST_F (WaveformViewTest, AViewLowerThanTheTextShowsTheLoadingTextOverItsWholeHeight)
