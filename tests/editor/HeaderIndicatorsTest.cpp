@@ -254,7 +254,7 @@ TEST (HeaderIndicators, APressThatMovesOpensNoMenu)
     EXPECT_FALSE (voice.isMenuOpen());
 }
 
-TEST (HeaderIndicators, AClickOpensTheMenuAndDismissingItChoosesNothing)
+TEST (HeaderIndicatorsOnDesktop, AClickOpensTheMenuAndDismissingItChoosesNothing)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "a popup menu needs a display";

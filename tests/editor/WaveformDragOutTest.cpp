@@ -48,7 +48,6 @@ struct DropTargetLog
         return {};
     }
 };
-} // namespace
 
 /** The temporary folder the drag copy goes to, below the test's root: its name as a folder and as
     it must appear, escaped, in the dropped URI. An empty name keeps the harness's own. */
@@ -58,11 +57,17 @@ struct TemporaryFolderName
     const char* escaped;
 };
 
-struct WaveformDragOut : ::testing::TestWithParam<TemporaryFolderName>
+void PrintTo (const TemporaryFolderName& folder, std::ostream* out)
+{
+    *out << (*folder.escaped != 0 ? folder.escaped : "default");
+}
+} // namespace
+
+struct WaveformDragOutOnDesktop : ::testing::TestWithParam<TemporaryFolderName>
 {
 };
 
-TEST_P (WaveformDragOut, AnX11DropTargetReceivesTheDragCopyAsAFileUriAndNotTheRenderedWav)
+TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAndNotTheRenderedWav)
 {
     SyntheticPointer pointer;
 
@@ -112,6 +117,10 @@ TEST_P (WaveformDragOut, AnX11DropTargetReceivesTheDragCopyAsAFileUriAndNotTheRe
                                         10000))
         << log.file.loadFileAsString();
 
+    // Nothing else of the display covers the two windows where the pointer goes.
+    ASSERT_EQ (pointer.topLevelWindowAt (viewX + 100, viewY + 50), viewWindow);
+    ASSERT_EQ (juce::String (pointer.topLevelWindowAt (targetX + 60, targetY + 80)), log.value ("ready"));
+
     // Press on the waveform and move past the drag threshold: the view starts the external drag.
     pointer.moveTo (viewX + 100, viewY + 50);
     pointer.pressLeft();
@@ -159,7 +168,7 @@ TEST_P (WaveformDragOut, AnX11DropTargetReceivesTheDragCopyAsAFileUriAndNotTheRe
 }
 
 INSTANTIATE_TEST_SUITE_P (TemporaryFolders,
-                          WaveformDragOut,
+                          WaveformDragOutOnDesktop,
                           ::testing::Values (TemporaryFolderName{ "", "" },
                                              TemporaryFolderName{ "drop here 100% \xe4\xb8\xad", "drop%20here%20100%25%20%E4%B8%AD" }),
                           [] (const auto& param)

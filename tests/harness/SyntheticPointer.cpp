@@ -67,3 +67,19 @@ bool SyntheticPointer::isViewable (unsigned long window) const
     XWindowAttributes attributes{};
     return XGetWindowAttributes (asDisplay (display), (Window) window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
+
+unsigned long SyntheticPointer::topLevelWindowAt (int screenX, int screenY) const
+{
+    if (display == nullptr)
+        return 0;
+
+    auto* d = asDisplay (display);
+    const auto root = DefaultRootWindow (d);
+    int x = 0, y = 0;
+    Window child = None;
+
+    if (! XTranslateCoordinates (d, root, root, screenX, screenY, &x, &y, &child))
+        return 0;
+
+    return (unsigned long) child;
+}

@@ -21,6 +21,9 @@ public:
     /** Whether the window (an X window id) is mapped and viewable. */
     bool isViewable (unsigned long window) const;
 
+    /** The top-level window (a child of the root window) at a point of the screen; 0 for none. */
+    unsigned long topLevelWindowAt (int screenX, int screenY) const;
+
 private:
     void* display = nullptr; // Display*, kept out of this header so X11's macros stay out of tests
 
