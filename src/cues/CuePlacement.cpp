@@ -11,6 +11,7 @@ namespace
     constexpr double cutSpillFactor = 1.350000023841858;    // 1.35f widened: where a followed clip is cut
     constexpr double shortFadeMs = 7.0;
     constexpr double longFadeMs = 14.0;
+    constexpr double cutFadeMs = 4.0;   // where a clip is heard only in part: short, but no click
     constexpr float mixGain = 0.9f;
 
     float peakOf (const juce::AudioBuffer<float>& clip)
@@ -139,6 +140,18 @@ void fadeOutEnd (juce::AudioBuffer<float>& clip, double sampleRate, double ms)
 
     const auto fadeLength = (int) std::clamp<juce::int64> (std::llround (sampleRate * ms / 1000.0), 1, length);
     auto* samples = clip.getWritePointer (0, length - fadeLength);
+
+    for (int i = 0; i < fadeLength; ++i)
+        samples[i] *= 1.0f - (float) (i + 1) / (float) fadeLength;
+}
+
+void fadeOutBefore (juce::AudioBuffer<float>& clip, juce::int64 count, double sampleRate, double ms)
+{
+    if (clip.getNumChannels() < 1 || count < 1 || count > clip.getNumSamples() || sampleRate <= 0.0 || ms <= 0.0)
+        return;
+
+    const auto fadeLength = (int) std::clamp<juce::int64> (std::llround (sampleRate * ms / 1000.0), 1, count);
+    auto* samples = clip.getWritePointer (0, (int) count - fadeLength);
 
     for (int i = 0; i < fadeLength; ++i)
         samples[i] *= 1.0f - (float) (i + 1) / (float) fadeLength;
@@ -282,6 +295,19 @@ void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, Announce
     const auto lastStart = std::max (bar.start, bar.end - 1);
     const auto slotStart = [&] (juce::int32 index) { return std::min (lastStart, bar.start + slot * std::max (0, index)); };
 
+    // Hands on the clip's first `count` samples; a clip stopped before its own end would end in a
+    // step (an audible click), so its last milliseconds before the cut are faded out.
+    const auto send = [&] (CueClip& clip, juce::int64 position, juce::int64 count)
+    {
+        if (count < 1)
+            return;
+
+        if (count < clip.length)
+            fadeOutBefore (clip.audio, count, sampleRate, cutFadeMs);
+
+        sink (clip, (juce::int32) position, toInt32Count (count));
+    };
+
     for (size_t i = 0; i < clips.size(); ++i)
     {
         auto& clip = clips[i];
@@ -302,7 +328,7 @@ void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, Announce
             // An English digit may ring on over the following slots; only the bar's end cuts it.
             fadeOutEnd (clip.audio, sampleRate, shortFadeMs);
             clip.length = clip.audio.getNumSamples();
-            sink (clip, (juce::int32) position, toInt32Count (std::min (bar.end - position, clip.length)));
+            send (clip, position, std::min ({ bar.end - position, bar.trackEnd - position, clip.length }));
         }
         else
         {
@@ -314,8 +340,7 @@ void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, Announce
             fitClipToSpace (clip, space, sampleRate, followed);
 
             // A followed clip is heard only up to the next slot, even where fitting left it longer.
-            if (const auto count = std::min (space, clip.length); count > 0)
-                sink (clip, (juce::int32) position, toInt32Count (count));
+            send (clip, position, std::min ({ space, bar.trackEnd - position, clip.length }));
         }
     }
 }

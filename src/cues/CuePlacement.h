@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 /*  How the voice clips of one bar are shaped and laid out on the cue track.
@@ -33,7 +34,8 @@ struct CueSlotGrid
 };
 
 /** Where one bar lies, in samples: its first sample, the first sample after it, and the end of its
-    cue window (a strong mid-bar tempo change ends the window early; never beyond `end`). */
+    cue window (a strong mid-bar tempo change ends the window early; never beyond `end`), and the
+    end of the whole track, where a clip is cut as well. */
 struct CueBarSpan
 {
     juce::int64 start = 0;
@@ -41,6 +43,7 @@ struct CueBarSpan
     juce::int64 limit = 0;
     juce::int32 num = 4;
     juce::int32 den = 4;
+    juce::int64 trackEnd = std::numeric_limits<juce::int64>::max();
 };
 
 //==============================================================================
@@ -56,6 +59,11 @@ juce::AudioBuffer<float> cutTailAfterPeak (const juce::AudioBuffer<float>& clip,
 /** Fades the last llround (sampleRate × ms / 1000) samples (at least 1, at most all) linearly down
     so that the final sample becomes 0. Fades applied one after another multiply. */
 void fadeOutEnd (juce::AudioBuffer<float>& clip, double sampleRate, double ms);
+
+/** fadeOutEnd for a clip that will only be heard up to `count` samples: the fade ends at sample
+    count - 1, which becomes 0; the samples after it are left as they are. Nothing when `count` is
+    below 1 or beyond the clip. */
+void fadeOutBefore (juce::AudioBuffer<float>& clip, juce::int64 count, double sampleRate, double ms);
 
 //==============================================================================
 /** Eighth-note slots when the atoms fit, else sixteenth-note slots, else one equal slot per atom.
@@ -94,6 +102,9 @@ using CueClipSink = std::function<void (const CueClip& clip, juce::int32 start, 
     ascending atom order. `clips` must be in ascending atomIndex order; they are faded and cut in
     place. English clips may ring on over the following slots up to the bar's end; Chinese clips
     are fitted to the space before the next sounding atom. Atoms whose slot starts at or after the
-    cue window's end are left out together with every later atom of the bar. */
+    cue window's end are left out together with every later atom of the bar. A clip that is heard
+    only in part (cut at the next slot, the bar's end or the track's end) fades out over the last
+    few milliseconds before the cut instead of stopping with a click; a clip heard in full is
+    handed on exactly as it was shaped. */
 void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, AnnouncementLanguage language,
                     double sampleRate, const CueClipSink& sink);

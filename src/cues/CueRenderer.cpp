@@ -50,6 +50,7 @@ namespace
             span.start = timeline.sampleForBarBeat (bar, 1.0);
             span.end = bar < timeline.totalBars ? timeline.sampleForBarBeat (bar + 1, 1.0) : timeline.totalSamples;
             span.limit = std::min (timeline.cueWindowEnd (bar), span.end);
+            span.trackEnd = timeline.totalSamples;
             std::tie (span.num, span.den) = timeline.timeSignatureAtBar (bar);
         }
 

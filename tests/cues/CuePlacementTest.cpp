@@ -164,10 +164,73 @@ TEST (PlaceBarClips, ChineseClipsAreCutToTheirSlotAndTheLastPlaysInFull)
     const std::vector<Placement> expected = { { 48000, 6000, 8100, 0 }, { 54000, 6000, 8100, 0 }, { 60000, 20000, 20000, 0 } };
     EXPECT_EQ (placements, expected);
 
-    // The 14 ms fade of the cut end lies beyond the 6000 samples that are heard; the last clip is
-    // heard down to its faded final sample.
-    EXPECT_FLOAT_EQ (placements[0].lastHeardSample, 0.5f);
+    // The 14 ms fade of the cut end lies beyond the 6000 samples that are heard, so the heard part
+    // gets a fade of its own down to its last sample; the last clip is heard down to its faded
+    // final sample.
+    EXPECT_FLOAT_EQ (placements[0].lastHeardSample, 0.0f);
     EXPECT_FLOAT_EQ (placements[2].lastHeardSample, 0.0f);
+}
+
+TEST (PlaceBarClips, AClipHeardOnlyInPartFadesOutOverFourMillisecondsBeforeItsCut)
+{
+    struct Case
+    {
+        const char* what;
+        AnnouncementLanguage language;
+        std::vector<CueClip> clips;
+        CueBarSpan bar;
+        size_t placement;
+        juce::int32 count;
+    };
+
+    auto endingEarly = fourFourBar();
+    endingEarly.trackEnd = 48000 + 50000;
+
+    const Case cases[] = {
+        { "English, at the bar's end", AnnouncementLanguage::english, clipsOf (1, 120000), fourFourBar(), 0, 96000 },
+        { "English, at the track's end", AnnouncementLanguage::english, clipsOf (2, 60000), endingEarly, 1, 50000 - 12000 },
+        { "Chinese, at the next slot", AnnouncementLanguage::chinese, clipsOf (3, 20000), fourFourBar(), 1, 6000 },
+        { "Chinese, the last clip at the bar's end", AnnouncementLanguage::chinese, clipsOf (2, 120000), fourFourBar(), 1, 96000 - 6000 },
+        { "Chinese, at the track's end", AnnouncementLanguage::chinese, clipsOf (1, 60000), endingEarly, 0, 50000 },
+    };
+
+    constexpr int fade = 192; // 4 ms at 48 kHz
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto clips = c.clips;
+        std::vector<std::vector<float>> heard;
+
+        placeBarClips (clips, c.bar, c.language, rate, [&] (const CueClip& clip, juce::int32, juce::int32 count)
+        {
+            const auto* samples = clip.audio.getReadPointer (0);
+            heard.emplace_back (samples, samples + count);
+        });
+
+        ASSERT_GT (heard.size(), c.placement);
+        const auto& cut = heard[c.placement];
+        ASSERT_EQ ((juce::int32) cut.size(), c.count);
+        EXPECT_FLOAT_EQ (cut[cut.size() - fade - 1], 0.5f) << "untouched before the fade";
+        EXPECT_FLOAT_EQ (cut[cut.size() - fade], 0.5f * (1.0f - 1.0f / fade));
+        EXPECT_EQ (cut.back(), 0.0f);
+    }
+}
+
+TEST (PlaceBarClips, AClipHeardInFullKeepsItsOwnEnd)
+{
+    // Ends well inside the bar and the track: only the clip's own 7 ms fade, no cut fade.
+    auto clips = clipsOf (1, 20000);
+    std::vector<float> heard;
+    placeBarClips (clips, fourFourBar(), AnnouncementLanguage::english, rate, [&] (const CueClip& clip, juce::int32, juce::int32 count)
+    {
+        heard.assign (clip.audio.getReadPointer (0), clip.audio.getReadPointer (0) + count);
+    });
+
+    ASSERT_EQ (heard.size(), 20000u);
+    EXPECT_FLOAT_EQ (heard[20000 - 337], 0.5f) << "before the 336-sample fade";
+    EXPECT_NEAR (heard[20000 - 2], 0.5f / 336.0f, 1.0e-6f);
+    EXPECT_EQ (heard.back(), 0.0f);
 }
 
 TEST (PlaceBarClips, ChineseShortClipsKeepTheirEighthSlots)

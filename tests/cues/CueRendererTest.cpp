@@ -143,8 +143,11 @@ TEST_F (CueRendererTest, ChineseDigitsThatDoNotFitEighthsAreCutToSixteenthSlots)
     const auto track = renderBuffer (makeTimeline (3), cues, voice.library(), AnnouncementLanguage::chinese);
     const auto bar = barSamples;
 
-    for (const auto offset : { 0, 5999, 6000, 11999, 12000, 31000 })
+    for (const auto offset : { 0, 5800, 6000, 11800, 12000, 31000 })
         EXPECT_FLOAT_EQ (track.getSample (0, bar + offset), 0.45f) << "one clip at a time at " << offset;
+
+    for (const auto offset : { 5999, 11999 })
+        EXPECT_EQ (track.getSample (0, bar + offset), 0.0f) << "a cut clip fades out just before the next slot";
 
     EXPECT_EQ (track.getSample (0, bar + 12000 + 19999), 0.0f) << "the last clip plays in full and ends faded";
     EXPECT_EQ (track.getSample (0, bar + 12000 + 20000), 0.0f);
@@ -176,6 +179,85 @@ TEST_F (CueRendererTest, AStrongTempoDropLeavesTheBarsAtomsTheirSlots)
 
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_FLOAT_EQ (track.getSample (0, barSamples + slot * 12000), 0.45f) << slot;
+}
+
+TEST_F (CueRendererTest, ATrackFullOfCutsNeverStepsFurtherThanItsOwnClipsDo)
+{
+    // Clips of steady tones far longer than their slots at 240 BPM (a bar of 48000 samples): every
+    // clip is cut, at the next slot (Chinese), at the bar's end or at the track's end, which falls
+    // in the middle of the second-to-last bar. English bars speak one digit each so that no two
+    // clips sound at once: then a step can only come from a clip itself or from a cut.
+    for (const auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })
+    {
+        const auto english = language == AnnouncementLanguage::english;
+        SCOPED_TRACE (english ? "English" : "Chinese");
+
+        Timeline timeline;
+        timeline.sampleRate = rate;
+        timeline.totalBars = english ? 10 : 13;
+        timeline.tempoChanges = { { 1, 1.0, 240.0, 0.0 }, { 10, 1.0, 200.0, 0.0 } };
+        timeline.timeSigChanges = { { 1, 4, 4 }, { 8, 3, 4 } };
+        timeline.totalSamples = english ? 8 * 48000 + 24000 : 11 * 48000 + 20000;
+
+        BarAnnouncementOptions bars;
+        bars.useCustomEndBar = english;
+        bars.customEndBar = 9;
+        const auto cues = buildCueList (timeline, BarReadingMode::tactical, bars, { ! english, ! english }, language);
+
+        TestVoice::Clips clips;
+        int index = 0;
+
+        for (const auto& atom : listAllSpeechAtoms (language))
+        {
+            juce::AudioBuffer<float> clip (1, 60000);
+            const auto frequency = 300.0 + 37.0 * (index++ % 11);
+
+            for (int i = 0; i < clip.getNumSamples(); ++i)
+            {
+                const auto attack = std::min (1.0, i / 480.0);
+                clip.setSample (0, i, (float) (0.5 * attack * std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate)));
+            }
+
+            clips[atom.key] = std::move (clip);
+        }
+
+        TestVoice voice (clips);
+
+        // The largest step inside any clip as the renderer prepares it, from the silence before
+        // its first sample to the silence after its last, at the level it is mixed.
+        float clipStep = 0.0f;
+
+        for (const auto& cue : cues)
+        {
+            for (const auto& key : cue.speechKeys)
+            {
+                const auto prepared = synthesizeAtom (key, voice.library(), rate, error);
+                ASSERT_GT (prepared.getNumSamples(), 1) << error;
+                float previous = 0.0f;
+
+                for (int i = 0; i <= prepared.getNumSamples(); ++i)
+                {
+                    const auto sample = i < prepared.getNumSamples() ? 0.9f * prepared.getSample (0, i) : 0.0f;
+                    clipStep = std::max (clipStep, std::abs (sample - previous));
+                    previous = sample;
+                }
+            }
+        }
+
+        const auto track = renderBuffer (timeline, cues, voice.library(), language);
+        const auto* samples = track.getReadPointer (0);
+        float trackStep = 0.0f;
+
+        for (int i = 1; i < track.getNumSamples(); ++i)
+            trackStep = std::max (trackStep, std::abs (samples[i] - samples[i - 1]));
+
+        EXPECT_GT (clipStep, 0.0f);
+        EXPECT_LE (trackStep, clipStep) << "a click where a clip is cut";
+        EXPECT_EQ (samples[track.getNumSamples() - 1], 0.0f) << "the clip cut by the track's end has faded out";
+
+        for (juce::int32 bar = 2; bar <= 9; ++bar)
+            EXPECT_EQ (samples[timeline.sampleForBarBeat (bar, 1.0) - 1], 0.0f) << "the clip cut by the end of the bar before " << bar;
+    }
 }
 
 //==============================================================================

@@ -1,20 +1,27 @@
 #!/usr/bin/env python3
-"""Measures how well an offline recogniser understands the English clips of a voice folder made by
-synthesize-voices.sh. Optional: not part of the build; needs Debian's pocketsphinx and
-pocketsphinx-en-us packages.
+"""Measures how well an offline recogniser understands the English voices of a speech pack in real
+cue tracks. Optional: not part of the build or the tests; needs Debian's pocketsphinx,
+pocketsphinx-en-us and sox.
 
-    measure-english-voices.py VOICE_FOLDER [VOICE_FOLDER ...]
+    measure-english-voices.py [--build BUILD_DIR] [--pack speech.pak] [--voices male,female]
+                              [--modes standard,tactical] [--keep FOLDER] [--verbose]
 
-For each folder: digit sequences of three digits (Standard and Tactical words) are laid out as the
-cue renderer lays out an English bar (clips trimmed at 0.8 % of their peak, cut 4 ms after the last
-sample above 5 %, 7 ms fade, one clip every 0.25 s: eighth notes at 120 BPM, a clip may run on into
-the next slot) and, for comparison, joined with 50 ms gaps; then recognised with a grammar of three
-digit words (a three-digit bar number). Also reports the share of the
-other words (time-signature numbers, "time", "fast", "slow") recognised alone, and each clip's
-length after trimming. Sequences are drawn from a fixed seed, so runs compare.
+For every voice and reading mode, cuewright-render-cues (built with the plug-in, in BUILD_DIR/tools)
+renders the cue track of a demanding timeline of this tool's own through the plug-in's planner and
+renderer, at 48 kHz: tempi from 60 to 160 BPM, meters from 2/4 to 7/8 and 12/8, a tempo or meter
+change every few bars (so many bars carry a tempo preview, a time-signature preview or both), and a
+custom start bar, so that bar numbers run from one to three digits. Every bar that speaks is cut
+from the track (from its first sample to the next bar's), given some silence around it, converted to
+16 kHz and recognised with a grammar of any sequence of the mode's cue words. A bar counts as
+recognised when the words heard are exactly the words its cues speak.
+
+The share of bars recognised is printed by kind of bar (bar number alone; with a time-signature
+preview; with a tempo preview; with both) for the tempi up to 140 BPM and for 160 BPM, with the bars
+whose atoms outnumber their eighth-note slots (so that the renderer lays them on sixteenths and the
+words overlap) counted apart. --verbose lists every bar that was misheard.
 """
 
-import math
+import argparse
 import os
 import random
 import struct
@@ -22,142 +29,199 @@ import subprocess
 import sys
 import tempfile
 import wave
+from collections import defaultdict
 from concurrent.futures import ThreadPoolExecutor
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
-SLOT_SECONDS = 0.25
-RATE = 16000
+RECOGNISER_RATE = 16000
+TRACK_RATE = 48000
 
-STANDARD = ["oh", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
-TACTICAL = ["oh", "one", "two", "tree", "four", "fife", "six", "seven", "eight", "niner"]
 NUMBER_WORDS = ["one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
                 "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen"]
+DIGIT_WORDS = {
+    "concise": ["oh", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"],
+    "military": ["oh", "one", "two", "tree", "four", "fife", "six", "seven", "eight", "niner"],
+}
+MODE_FOLDER = {"standard": "concise", "tactical": "military"}
+OTHER_WORDS = ["time", "fast", "slow"]
+
+TEMPI = [60, 72, 84, 96, 108, 120, 132, 140, 160]
+METERS = [(2, 4), (3, 4), (4, 4), (5, 4), (5, 8), (6, 8), (7, 8), (12, 8)]
 
 
-def read_wav(path):
+def demanding_timeline():
+    """The timeline, as cuewright-render-cues reads it: sections of 2 to 4 bars, each with a tempo
+    at least 8 BPM away from the one before (so that every change is previewed) and, in most
+    sections, a new meter; counting restarts at bar 5, so bar numbers reach three digits."""
+    rng = random.Random(2024)
+    lines = ["rate %d" % TRACK_RATE]
+    bar, tempo, meter = 1, 120, (4, 4)
+    lines += ["tempo 1 1 %d" % tempo, "meter 1 %d %d" % meter]
+    bar = 5
+    while bar < 300:
+        new_tempo = rng.choice([t for t in TEMPI if abs(t - tempo) >= 8])
+        lines.append("tempo %d 1 %d" % (bar, new_tempo))
+        if rng.random() < 0.75:
+            new_meter = rng.choice([m for m in METERS if m != meter])
+            lines.append("meter %d %d %d" % ((bar,) + new_meter))
+            meter = new_meter
+        tempo = new_tempo
+        bar += rng.randint(2, 4)
+    lines += ["bars %d" % (bar - 1), "start-bar 5"]
+    return "\n".join(lines) + "\n"
+
+
+def expected_words(key):
+    parts = key.split("/")  # atom, en, group, name
+    group, name = parts[2], parts[3]
+    if group in DIGIT_WORDS:
+        return [DIGIT_WORDS[group][int(name)]]
+    if group == "timesig":
+        return ["time"] if name == "beat" else [NUMBER_WORDS[int(name) - 1]]
+    if group == "tempo":
+        return [name]
+    raise ValueError("unknown key " + key)
+
+
+def write_grammar(path, words):
+    with open(path, "w") as g:
+        g.write("#JSGF V1.0;\ngrammar cues;\npublic <s> = ( %s )+ ;\n" % " | ".join(sorted(set(words))))
+
+
+def read_mono16(path):
     with wave.open(path) as w:
-        frames = w.readframes(w.getnframes())
-        samples = struct.unpack("<%dh" % w.getnframes(), frames)
-        return [s / 32768.0 for s in samples], w.getframerate()
+        assert w.getnchannels() == 1 and w.getsampwidth() == 2
+        return w.getframerate(), w.readframes(w.getnframes())
 
 
-def write_wav(path, samples, rate):
+def write_mono16(path, rate, frames):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", max(-32768, min(32767, round(s * 32767)))) for s in samples))
+        w.writeframes(frames)
 
 
-def prepare(samples, rate):
-    """The renderer's preparation of a clip: trim, cut the tail, fade."""
-    peak = max(abs(s) for s in samples)
-    loud = [i for i, s in enumerate(samples) if abs(s) > 0.008 * peak]
-    samples = samples[loud[0]:loud[-1] + 1]
-    last = max(i for i, s in enumerate(samples) if abs(s) > 0.05 * peak)
-    samples = samples[:min(len(samples), last + round(rate * 0.004) + 1)]
-    fade = max(1, min(len(samples), round(rate * 0.007)))
-    for i in range(fade):
-        samples[len(samples) - fade + i] *= 1.0 - (i + 1) / fade
-    return samples
+def recognise(ctl, folder, grammar, hyp):
+    subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "44", "-cepdir", folder, "-cepext", ".wav",
+                    "-ctl", ctl, "-jsgf", grammar, "-hyp", hyp, "-hmm", MODEL + "/en-us",
+                    "-dict", MODEL + "/cmudict-en-us.dict", "-logfn", "/dev/null"], check=True)
+    heard = {}
+    with open(hyp) as h:
+        for line in h:
+            text, _, rest = line.rstrip("\n").rpartition(" (")
+            heard[rest.split()[0]] = text.split()
+    return heard
 
 
-def to_recogniser_rate(path, source_rate):
-    """Converts a mix written at the clips' rate to the recogniser's 16 kHz with sox (band-limited)."""
-    if source_rate != RATE:
-        converted = path[:-4] + "-16k.wav"
-        subprocess.run(["sox", "-D", path, "-r", str(RATE), converted], check=True)
-        os.replace(converted, path)
+def measure(args, voice, mode, work):
+    timeline = os.path.join(work, "timeline.txt")
+    track = os.path.join(work, "%s-%s.wav" % (voice, mode))
+    cues = os.path.join(work, "%s-%s.tsv" % (voice, mode))
+    subprocess.run([args.renderer, "--pack", args.pack, "--voice", voice, "--language", "en", "--mode", mode,
+                    "--timeline", timeline, "--output", track, "--cues", cues], check=True)
 
+    track16 = track[:-4] + "-16k.wav"
+    subprocess.run(["sox", "-D", track, "-r", str(RECOGNISER_RATE), track16], check=True)
+    rate, frames = read_mono16(track16)
+    assert rate == RECOGNISER_RATE
 
-def grammar(path, words, count=None):
-    """A grammar of the words: exactly `count` of them in a row, or any number when None."""
-    choice = "( %s )" % " | ".join(words)
-    rule = " ".join([choice] * count) if count else choice + "+"
-    with open(path, "w") as g:
-        g.write("#JSGF V1.0;\ngrammar words;\npublic <s> = %s ;\n" % rule)
+    bars_folder = os.path.join(work, "%s-%s" % (voice, mode))
+    os.makedirs(bars_folder, exist_ok=True)
+    pad_before = b"\0\0" * int(0.25 * rate)
+    pad_after = b"\0\0" * int(0.4 * rate)
+    bars = []
+    with open(cues) as c:
+        for line in c:
+            bar, start, end, bpm, num, den, kinds, keys = line.rstrip("\n").split("\t")
+            first = int(int(start) * rate / TRACK_RATE)
+            last = int(int(end) * rate / TRACK_RATE)
+            name = "bar%04d" % int(bar)
+            write_mono16(os.path.join(bars_folder, name + ".wav"), rate, pad_before + frames[2 * first:2 * last] + pad_after)
+            keys = keys.split()
+            words = [w for k in keys for w in expected_words(k)]
+            eighths = max(1, int(num) * 8 // int(den))
+            bars.append({"name": name, "bar": int(bar), "bpm": float(bpm), "meter": "%s/%s" % (num, den),
+                         "kinds": kinds, "words": words, "crowded": len(keys) > eighths})
 
+    grammar = os.path.join(work, mode + ".gram")
+    write_grammar(grammar, DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS + OTHER_WORDS)
 
-def recognise(wav_path, grammar_path):
-    result = subprocess.run(["pocketsphinx_continuous", "-infile", wav_path, "-jsgf", grammar_path,
-                             "-hmm", MODEL + "/en-us", "-dict", MODEL + "/cmudict-en-us.dict",
-                             "-logfn", "/dev/null"], capture_output=True, text=True)
-    return " ".join(result.stdout.split())
-
-
-def measure(folder, work):
-    clips = {}
-    rate = RATE
-    for name in os.listdir(folder):
-        if name.startswith("en-") and name.endswith(".wav"):
-            samples, rate = read_wav(os.path.join(folder, name))
-            clips[name[:-4]] = prepare(samples, rate)
-
-    lengths = sorted((len(c) / rate, n) for n, c in clips.items())
-    print("  clip length after trim: %.3f s (%s) to %.3f s (%s)" % (lengths[0] + lengths[-1]))
-
-    rng = random.Random(1234)
+    # pocketsphinx_batch is single-threaded: split the bars over the cores.
+    parts = max(1, min(os.cpu_count() or 1, 8))
+    chunks = [bars[i::parts] for i in range(parts)]
     jobs = []
-    for mode, words, prefix in (("Standard", STANDARD, "en-concise-"), ("Tactical", TACTICAL, "en-military-")):
-        gram = os.path.join(work, mode + ".gram")
-        grammar(gram, sorted(set(words)), 3)
-        for n in range(40):
-            digits = [rng.randrange(10) for _ in range(3)]
-            expected = " ".join(words[d] for d in digits)
+    for i, chunk in enumerate(chunks):
+        ctl = os.path.join(work, "%s-%s-%d.ctl" % (voice, mode, i))
+        with open(ctl, "w") as f:
+            f.write("".join(b["name"] + "\n" for b in chunk))
+        jobs.append((ctl, os.path.join(work, "%s-%s-%d.hyp" % (voice, mode, i))))
+    heard = {}
+    with ThreadPoolExecutor(max_workers=parts) as pool:
+        for result in pool.map(lambda job: recognise(job[0], bars_folder, grammar, job[1]), jobs):
+            heard.update(result)
+    for b in bars:
+        b["heard"] = heard.get(b["name"], [])
+        b["right"] = b["heard"] == b["words"]
+    return bars
 
-            # In eighth-note slots, as the renderer places them.
-            mix = [0.0] * int(rate * (SLOT_SECONDS * 3 + 1.5))
-            lead = int(rate * 0.3)
-            for k, d in enumerate(digits):
-                start = lead + int(k * SLOT_SECONDS * rate)
-                for i, s in enumerate(clips[prefix + str(d)]):
-                    mix[start + i] += 0.9 * s
-            path = os.path.join(work, "%s-%d.wav" % (mode, n))
-            write_wav(path, mix, rate)
-            to_recogniser_rate(path, rate)
-            jobs.append((mode + " slots", path, gram, expected))
 
-            # Joined with 50 ms gaps: how clear the words are when nothing overlaps.
-            joined = [0.0] * lead
-            for d in digits:
-                joined += clips[prefix + str(d)] + [0.0] * int(rate * 0.05)
-            path = os.path.join(work, "%s-%d-joined.wav" % (mode, n))
-            write_wav(path, joined + [0.0] * int(rate * 0.5), rate)
-            to_recogniser_rate(path, rate)
-            jobs.append((mode + " joined", path, gram, expected))
+KIND_ORDER = ["bar", "bar+meter", "bar+tempo", "bar+meter+tempo", "meter", "tempo", "meter+tempo"]
 
-    others = [("en-timesig-%d" % k, NUMBER_WORDS[k - 1]) for k in range(1, 17)]
-    others += [("en-timesig-32", "thirty two"), ("en-timesig-64", "sixty four"),
-               ("en-timesig-beat", "time"), ("en-tempo-fast", "fast"), ("en-tempo-slow", "slow")]
-    other_gram = os.path.join(work, "other.gram")
-    grammar(other_gram, sorted(set(NUMBER_WORDS + ["thirty", "sixty", "four", "time", "fast", "slow"])))
-    for name, expected in others:
-        if name in clips:
-            path = os.path.join(work, name + ".wav")
-            write_wav(path, [0.0] * int(rate * 0.3) + clips[name] + [0.0] * int(rate * 0.5), rate)
-            to_recogniser_rate(path, rate)
-            jobs.append(("words", path, other_gram, expected))
 
-    with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
-        heard = list(pool.map(lambda job: recognise(job[1], job[2]), jobs))
-
-    for mode in ("Standard slots", "Tactical slots", "Standard joined", "Tactical joined", "words"):
-        rows = [(job, h) for job, h in zip(jobs, heard) if job[0] == mode]
-        right = sum(1 for job, h in rows if h == job[3])
-        print("  %-16s %d of %d recognised exactly (%.0f%%)" % (mode, right, len(rows), 100.0 * right / len(rows)))
-        for job, h in rows:
-            if h != job[3]:
-                print("      said %-22s heard %s" % (job[3], h))
+def report(voice, mode, bars, verbose):
+    print("%s voice, %s reading" % (voice, mode))
+    groups = defaultdict(list)
+    for b in bars:
+        band = "<=140 BPM" if b["bpm"] <= 140.0 else "160 BPM"
+        groups[(band, b["crowded"], b["kinds"])].append(b)
+    for band in ("<=140 BPM", "160 BPM"):
+        for crowded in (False, True):
+            for kind in KIND_ORDER:
+                rows = groups.get((band, crowded, kind))
+                if not rows:
+                    continue
+                right = sum(1 for b in rows if b["right"])
+                print("  %-9s %-17s %-9s %3d of %3d recognised exactly (%5.1f%%)"
+                      % (band, kind, "crowded" if crowded else "", right, len(rows), 100.0 * right / len(rows)))
+        rows = [b for b in bars if (b["bpm"] <= 140.0) == (band == "<=140 BPM") and not b["crowded"]]
+        if rows:
+            right = sum(1 for b in rows if b["right"])
+            print("  %-9s %-27s %3d of %3d recognised exactly (%5.1f%%)"
+                  % (band, "all bars with room", right, len(rows), 100.0 * right / len(rows)))
+    if verbose:
+        for b in bars:
+            if not b["right"]:
+                print("    bar %3d %5.0f BPM %-5s %-16s%s said %-34s heard %s"
+                      % (b["bar"], b["bpm"], b["meter"], b["kinds"], " crowded" if b["crowded"] else "",
+                         " ".join(b["words"]), " ".join(b["heard"])))
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    for folder in sys.argv[1:]:
-        print(folder)
-        with tempfile.TemporaryDirectory() as work:
-            measure(folder, work)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build", help="the build folder (default: build)")
+    parser.add_argument("--pack", help="the speech pack (default: BUILD/tools/speech/speech.pak)")
+    parser.add_argument("--voices", default="male,female")
+    parser.add_argument("--modes", default="standard,tactical")
+    parser.add_argument("--keep", help="keep the tracks and bars in this folder")
+    parser.add_argument("--verbose", action="store_true", help="list every misheard bar")
+    args = parser.parse_args()
+
+    args.pack = os.path.abspath(args.pack or os.path.join(args.build, "tools", "speech", "speech.pak"))
+    args.renderer = os.path.abspath(os.path.join(args.build, "tools", "cuewright-render-cues"))
+    for path in (args.pack, args.renderer):
+        if not os.path.exists(path):
+            print("not found: " + path, file=sys.stderr)
+            return 1
+
+    with tempfile.TemporaryDirectory() as temporary:
+        work = os.path.abspath(args.keep) if args.keep else temporary
+        os.makedirs(work, exist_ok=True)
+        with open(os.path.join(work, "timeline.txt"), "w") as t:
+            t.write(demanding_timeline())
+        for voice in args.voices.split(","):
+            for mode in args.modes.split(","):
+                report(voice, mode, measure(args, voice, mode, work), args.verbose)
     return 0
 
 
