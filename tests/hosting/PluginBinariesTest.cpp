@@ -1,73 +1,54 @@
 // The shipped binaries, loaded the way hosts load them: they must open, report their bus and
 // name, and run audio blocks.
 
+#include "LoadedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <unistd.h>
 
 namespace
 {
-    struct LoadedPlugin
+void expectItRunsSilentBlocks (juce::AudioPluginInstance& plugin)
+{
+    EXPECT_EQ (plugin.getName(), "Cuewright");
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin.acceptsMidi());
+
+    plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 16; ++block)
     {
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-    };
-
-    LoadedPlugin load (std::unique_ptr<juce::AudioPluginFormat> format, const juce::String& fileOrIdentifier)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, fileOrIdentifier);
-
-        if (found.isEmpty())
-            return { std::move (format), nullptr };
-
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return { std::move (format), std::move (instance) };
+        buffer.applyGain (0.0f);
+        buffer.setSample (0, 0, 0.5f); // garbage in must not come out
+        plugin.processBlock (buffer, midi);
+        EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
     }
 
-    void expectItRunsSilentBlocks (juce::AudioPluginInstance& plugin)
-    {
-        EXPECT_EQ (plugin.getName(), "Cuewright");
-        EXPECT_EQ (plugin.getTotalNumInputChannels(), 0);
-        EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
-        EXPECT_TRUE (plugin.acceptsMidi());
-
-        plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
-        plugin.prepareToPlay (48000.0, 512);
-
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 16; ++block)
-        {
-            buffer.applyGain (0.0f);
-            buffer.setSample (0, 0, 0.5f); // garbage in must not come out
-            plugin.processBlock (buffer, midi);
-            EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
-        }
-
-        plugin.releaseResources();
-    }
+    plugin.releaseResources();
+}
 } // namespace
 
 TEST (PluginBinaries, TheVst3BundleLoadsAndRunsBlocks)
 {
-    auto loaded = load (std::make_unique<juce::VST3PluginFormat>(), juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
+    auto loaded = loadVst3();
     ASSERT_NE (loaded.instance, nullptr);
     expectItRunsSilentBlocks (*loaded.instance);
 }
 
 TEST (PluginBinaries, TheLv2BundleLoadsAndRunsBlocks)
 {
-    auto format = std::make_unique<juce::LV2PluginFormat>();
-    format->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
-
-    auto loaded = load (std::move (format), CUEWRIGHT_LV2_URI);
+    auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
     expectItRunsSilentBlocks (*loaded.instance);
 }
@@ -87,6 +68,11 @@ int main (int argc, char** argv)
     setenv ("TMPDIR", root.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
+
+    // A bare X server (Xvfb without a window manager) answers some of JUCE's window requests with
+    // errors that would end the process: the plug-in windows opened here must survive them.
+    XSetErrorHandler ([] (Display*, XErrorEvent*)
+                      { return 0; });
 
     int result = 0;
     {

@@ -1,0 +1,173 @@
+// The plug-in window inside a host: the built VST3 and LV2 open their editor through JUCE's plug-in
+// hosting on a real (virtual) display while the processor runs audio blocks on a thread of the
+// host, are resized to the smallest and the largest size, and are closed and opened again twenty
+// times. Nothing may crash, no window may be left behind, and nothing may reach a closed window
+// (the message loop runs on after every close).
+
+#include "LoadedPlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+/** Calls processBlock from a thread of its own until stopped, as a host's audio thread does. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
+        : plugin (pluginToRun)
+    {
+        thread = std::thread ([this]
+                              { run(); });
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    juce::int64 blocks() const noexcept { return blockCount.load(); }
+    bool producedOnlyFiniteSamples() const noexcept { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            buffer.clear();
+            plugin.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                if (! std::isfinite (buffer.getMagnitude (channel, 0, buffer.getNumSamples())))
+                    finite = false;
+
+            ++blockCount;
+
+            // About the pace of 512 samples at 48 kHz; the test measures nothing by it.
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running{ true }, finite{ true };
+    std::atomic<juce::int64> blockCount{ 0 };
+    std::thread thread;
+};
+
+/** Top-level windows on the display, counted by the X server itself: a window the plug-in or
+    its host forgot to destroy is counted even when JUCE no longer knows it. */
+int topLevelWindowCount()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return -1;
+
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    XSync (display, False);
+    XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+
+    if (children != nullptr)
+        XFree (children);
+
+    XCloseDisplay (display);
+    return (int) count;
+}
+
+void runMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+
+    plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin.prepareToPlay (48000.0, 512);
+    AudioThread audio (plugin);
+
+    int windowsAfterFirstClose = -1;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+
+        editor->setOpaque (true);
+        editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
+        editor->setVisible (true);
+        runMessages (30);
+        EXPECT_GT (editor->getWidth(), 0) << "round " << round;
+
+        if (round == 0 || round == 19)
+        {
+            for (auto [width, height] : { std::pair{ 405, 465 }, std::pair{ 945, 1085 }, std::pair{ 540, 620 } })
+            {
+                editor->setSize (width, height);
+                runMessages (30);
+                EXPECT_EQ (editor->getWidth(), width) << "round " << round;
+                EXPECT_EQ (editor->getHeight(), height) << "round " << round;
+            }
+        }
+
+        // Closed the way a careful host closes it: hidden, then deleted through the message
+        // queue. JUCE 7.0.5's own LV2 host window posts a raw pointer to itself on every X
+        // configure event, so a host window deleted while one is queued would crash the host, not
+        // the plug-in; going through the queue lets those run first.
+        editor->setVisible (false);
+        runMessages (30);
+        juce::MessageManager::callAsync ([closing = editor.release()]
+                                         { delete closing; });
+
+        // Whatever the closed window had asked for arrives now, and must find nothing.
+        runMessages (40);
+
+        if (round == 0)
+            windowsAfterFirstClose = topLevelWindowCount();
+    }
+
+    runMessages (300);
+    EXPECT_EQ (topLevelWindowCount(), windowsAfterFirstClose) << "a window was left behind";
+    EXPECT_EQ (plugin.getActiveEditor(), nullptr);
+
+    const auto blocksBefore = audio.blocks();
+    runMessages (50);
+    audio.stop();
+    EXPECT_GT (audio.blocks(), blocksBefore) << "the audio thread ran on after the windows closed";
+    EXPECT_TRUE (audio.producedOnlyFiniteSamples());
+    plugin.releaseResources();
+}
+} // namespace
+
+TEST (PluginWindowsInAHost, TheVst3WindowOpensResizesAndClosesTwentyTimesWhileAudioRuns)
+{
+    auto loaded = loadVst3();
+    ASSERT_NE (loaded.instance, nullptr);
+    openResizeAndCloseTheWindowRepeatedly (*loaded.instance);
+}
+
+TEST (PluginWindowsInAHost, TheLv2WindowOpensResizesAndClosesTwentyTimesWhileAudioRuns)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    openResizeAndCloseTheWindowRepeatedly (*loaded.instance);
+}
