@@ -439,3 +439,40 @@ TEST_F (EditorStatus, ALanguageSwitchSetsEveryTextAgainAndKeepsTheReadingMode)
     setUiLanguage (UiLanguage::english);
     EXPECT_EQ (Access::customStartBarPrefixLabel (editor).getJustificationType(), juce::Justification::centredRight);
 }
+
+TEST_F (EditorStatus, AValueTypedIntoTheEndBarBoxIsNotOverwrittenUntilTheFocusLeaves)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+    ASSERT_TRUE (putWindowInState (processor, editor, ShownState::recorded));
+
+    auto options = processor.getStatus().settings.barOptions;
+    options.useCustomEndBar = true;
+    options.customEndBar = 10;
+    processor.setBarAnnouncementOptions (options);
+    editor.refreshStatus();
+
+    auto& slider = Access::customEndBarSlider (editor);
+    ASSERT_EQ ((int) slider.getValue(), 10);
+    ASSERT_TRUE (slider.isEnabled());
+
+    // Keyboard focus needs a window on the (virtual) display.
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    slider.showTextBox();
+    ASSERT_TRUE (slider.hasKeyboardFocus (true));
+
+    options.customEndBar = 12;
+    processor.setBarAnnouncementOptions (options);
+    editor.refreshStatus();
+    EXPECT_EQ ((int) slider.getValue(), 10);
+
+    slider.hideTextBox (true);
+    editor.grabKeyboardFocus();
+    ASSERT_FALSE (slider.hasKeyboardFocus (true));
+    editor.refreshStatus();
+    EXPECT_EQ ((int) slider.getValue(), 12);
+
+    editor.removeFromDesktop();
+}

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -70,8 +72,10 @@ private:
     std::thread thread;
 };
 
-/** Top-level windows on the display, counted by the X server itself: a window the plug-in or
-    its host forgot to destroy is counted even when JUCE no longer knows it. */
+/** This process's top-level windows on the display (those whose _NET_WM_PID is ours; JUCE marks
+    every window it makes, the plug-in's copy of JUCE too), counted by the X server itself: a window
+    the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. Other
+    test processes may share the display. */
 int topLevelWindowCount()
 {
     auto* display = XOpenDisplay (nullptr);
@@ -79,17 +83,36 @@ int topLevelWindowCount()
     if (display == nullptr)
         return -1;
 
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
+    int ours = 0;
     XSync (display, False);
     XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count);
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            if (items == 1 && format == 32 && (pid_t) * reinterpret_cast<unsigned long*> (data) == getpid())
+                ++ours;
+
+            XFree (data);
+        }
+    }
 
     if (children != nullptr)
         XFree (children);
 
     XCloseDisplay (display);
-    return (int) count;
+    return ours;
 }
 
 void runMessages (int milliseconds)
@@ -118,6 +141,9 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
         runMessages (30);
         EXPECT_GT (editor->getWidth(), 0) << "round " << round;
 
+        if (round > 0)
+            EXPECT_GT (topLevelWindowCount(), windowsAfterFirstClose) << "the open window is counted";
+
         if (round == 0 || round == 19)
         {
             for (auto [width, height] : { std::pair{ 405, 465 }, std::pair{ 945, 1085 }, std::pair{ 540, 620 } })
@@ -142,7 +168,10 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
         runMessages (40);
 
         if (round == 0)
+        {
             windowsAfterFirstClose = topLevelWindowCount();
+            ASSERT_GE (windowsAfterFirstClose, 0);
+        }
     }
 
     runMessages (300);
