@@ -440,7 +440,12 @@ TEST_F (EditorStatus, ALanguageSwitchSetsEveryTextAgainAndKeepsTheReadingMode)
     EXPECT_EQ (Access::customStartBarPrefixLabel (editor).getJustificationType(), juce::Justification::centredRight);
 }
 
-TEST_F (EditorStatus, AValueTypedIntoTheEndBarBoxIsNotOverwrittenUntilTheFocusLeaves)
+/** Keyboard focus needs a real window, and the display is shared by the whole test run. */
+struct EditorStatusOnDesktop : EditorStatus
+{
+};
+
+TEST_F (EditorStatusOnDesktop, AValueTypedIntoTheEndBarBoxIsNotOverwrittenUntilTheFocusLeaves)
 {
     HeadlessEditor window;
     auto& editor = window.editor();
