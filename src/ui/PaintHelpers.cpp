@@ -697,8 +697,13 @@ void drawPrimaryButtonWell (juce::Graphics& g, juce::Rectangle<float> rect, floa
     const HaloKey key{ rect, s, enabled, cornerSize, isTacticalMode (mode), g.getInternalContext().getPhysicalPixelScaleFactor() };
     const auto& halo = cachedHalo (key);
 
-    if (halo.image.isValid())
-        g.drawImageTransformed (halo.image, juce::AffineTransform::scale (1.0f / key.pixelScale).translated (halo.origin));
+    if (! halo.image.isValid())
+        return;
+
+    // An image is drawn at the opacity of the current colour: draw it opaque.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (halo.image, juce::AffineTransform::scale (1.0f / key.pixelScale).translated (halo.origin));
 }
 
 void drawPrimaryButtonShadow (juce::Graphics& g, juce::Rectangle<float> rect, float s, bool enabled, float cornerSize)
