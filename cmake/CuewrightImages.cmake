@@ -20,3 +20,9 @@ target_link_libraries (Cuewright PRIVATE cuewright_images)
 # image or logo regenerate them too.
 add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_cuewright_images/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${_cuewright_image_sources})
+
+# A sheet of every paint helper in both themes and the textures magnified (tools/paintsheet), to
+# look at: cuewright-paint-sheet <folder> [scale].
+add_executable (cuewright-paint-sheet tools/paintsheet/PaintSheet.cpp)
+target_link_libraries (cuewright-paint-sheet PRIVATE cuewright_shared)
+target_compile_options (cuewright-paint-sheet PRIVATE -Wall -Wextra -Wshadow)
