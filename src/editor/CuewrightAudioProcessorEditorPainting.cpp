@@ -101,9 +101,26 @@ void CuewrightAudioProcessorEditor::paint (juce::Graphics& g)
     const auto mode = palette.mode;
     const auto bounds = getLocalBounds();
 
-    drawWindowBackdrop (g, bounds.toFloat(), mode);
-    drawScreenBackground (g, bounds, palette);
-    drawWindowBezel (g, bounds.toFloat(), mode);
+    {
+        // Pixels that a later step covers with opaque colour need not be painted before it: the
+        // bar-number display's well (Work page) hides everything of the window body below it.
+        juce::Graphics::ScopedSaveState saved (g);
+
+        if (page != EditorPage::settings && hasPositiveSize (displayArea))
+            g.excludeClipRegion (texturedPanelOpaqueArea (displayArea.toFloat()));
+
+        {
+            // The screen background covers the screen (Tactical: the whole window) next.
+            juce::Graphics::ScopedSaveState backdropOnly (g);
+            g.excludeClipRegion (palette.isTactical() ? bounds : bounds.reduced (12));
+
+            if (! g.isClipEmpty())
+                drawWindowBackdrop (g, bounds.toFloat(), mode);
+        }
+
+        drawScreenBackground (g, bounds, palette);
+        drawWindowBezel (g, bounds.toFloat(), mode);
+    }
 
     if (hasPositiveSize (tabWellArea))
         drawWellBox (g, tabWellArea.toFloat(), palette);

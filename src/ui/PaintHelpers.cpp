@@ -55,16 +55,40 @@ void clipToRing (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangl
     g.reduceClipRegion (ring);
 }
 
-/** The matte frame's dither: a 1-pixel dot at every second pixel of every second row where
-    (x XOR y) AND 3 is 0. Dots that lie wholly inside the inner rounded rectangle are clipped
-    away by the ring anyway, and dots outside the clip region are not painted, so both are
-    skipped; the rest are filled in one go. */
-void fillDither (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangle<float> inner, float innerCorner)
+/** The matte frame's dither: a 1-pixel dot at every second pixel of every second row (from the
+    frame's top-left corner) where (x XOR y) AND 3 is 0, filled over the frame rectangle and left
+    to the ring's clip.
+
+    The pattern repeats every 4 pixels. On a whole-pixel frame drawn at pixel scale 1 (the window's
+    own paint) it is filled in one go as a tiled 4 x 4 image, which paints exactly the dots'
+    pixels. Otherwise the dots are filled one by one, skipping those that lie wholly inside the
+    inner rounded rectangle or outside the clip region: neither would be painted. */
+void fillDither (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangle<float> inner, float innerCorner, juce::Colour colour)
 {
+    const auto isWhole = [] (float v)
+    { return v == std::floor (v); };
+    const auto wholePixels = isWhole (outer.getX()) && isWhole (outer.getY()) && isWhole (outer.getWidth()) && isWhole (outer.getHeight());
+
+    if (wholePixels && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        const auto ox = (int) outer.getX(), oy = (int) outer.getY();
+        juce::Image tile (juce::Image::ARGB, 4, 4, true);
+
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                if (((i - ox) & 1) == 0 && ((j - oy) & 1) == 0 && ((i ^ j) & 3) == 0)
+                    tile.setPixelAt (i, j, colour);
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setTiledImageFill (tile, 0, 0, 1.0f);
+        g.fillRect (outer);
+        return;
+    }
+
+    g.setColour (colour);
     const auto clip = g.getClipBounds().toFloat();
     const auto holeFullWidth = inner.reduced (0.0f, innerCorner); // rows of the hole that span its whole width
     const auto holeCore = inner.reduced (innerCorner, 0.0f);      // the hole's middle columns, every row
-    juce::RectangleList<float> dots;
 
     for (int row = 0;; ++row)
     {
@@ -106,11 +130,9 @@ void fillDither (juce::Graphics& g, juce::Rectangle<float> outer, juce::Rectangl
             if ((((int) x ^ (int) y) & 3) != 0 || x + 1.0f <= clip.getX() || x >= clip.getRight())
                 continue;
 
-            dots.addWithoutMerging ({ x, y, 1.0f, 1.0f });
+            g.fillRect (juce::Rectangle<float> (x, y, 1.0f, 1.0f));
         }
     }
-
-    g.fillRectList (dots);
 }
 
 /** The five header columns as (x, width) in units of the 512 x 98 grid. */
@@ -389,8 +411,7 @@ void drawTacticalBezel (juce::Graphics& g, juce::Rectangle<float> outer, juce::R
         g.setGradientFill (matte);
         g.fillRect (outer);
 
-        g.setColour (juce::Colour (0x38080808));
-        fillDither (g, outer, inner, innerCorner);
+        fillDither (g, outer, inner, innerCorner, juce::Colour (0x38080808));
 
         g.setGradientFill (verticalGradient (outer, whiteAt (0x14), blackAt ((juce::uint8) 0x73)));
         g.fillRect (outer);
@@ -450,9 +471,16 @@ void drawScreenBackground (juce::Graphics& g, juce::Rectangle<int> bounds, const
     if (bounds.isEmpty())
         return;
 
-    // The Standard theme leaves the 12-pixel margin as it is (the steel frame covers it).
+    const auto area = bounds.reduced (12);
+
+    // The Standard theme leaves the 12-pixel margin as it is (the steel frame covers it). The
+    // Tactical fill of the whole clip region skips the area the opaque gradient covers next.
     if (palette.isTactical())
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (area);
         g.fillAll (palette.background);
+    }
 
     fillSurfaceGradient (g, insetBy (bounds.toFloat(), 12.0f), palette);
 }
@@ -561,34 +589,49 @@ void drawTexturedPanel (juce::Graphics& g, juce::Rectangle<float> rect, const Th
 
     const auto x = rect.getX(), y = rect.getY(), w = rect.getWidth(), h = rect.getHeight();
 
-    // 1-3: shadow, textured face and its frame.
-    g.setColour (blackAt ((juce::uint8) 0x80));
-    g.fillRoundedRectangle (rect.translated (0.0f, 2.5f), 8.0f);
-
-    const auto texture = panelTextureImage (palette.mode);
-
-    if (texture.isValid())
-    {
-        drawRoundedTexture (g, rect, 8.0f, texture, 0.82f);
-    }
-    else
-    {
-        g.setGradientFill (verticalGradient (rect, palette.surface.brighter (0.08f), palette.well.darker (0.08f)));
-        g.fillRoundedRectangle (rect, 8.0f);
-    }
-
-    g.setColour (palette.frame.withAlpha ((juce::uint8) 0x8c));
-    strokeRounded (g, rect, 8.0f, 1.0f);
-    g.setColour (whiteAt (0x0d));
-    line (g, x + 8.0f, y + 1.0f, x + w - 8.0f, y + 1.0f, 1.0f);
-
-    // 4: the inner well.
     const juce::Rectangle<float> well (x + 6.0f, y + 6.0f, juce::jmax (w - 12.0f, 0.0f), juce::jmax (h - 12.0f, 0.0f));
 
+    {
+        // The well's core is covered with opaque colour in step 4: what the steps before would
+        // paint there cannot show, so they leave it out.
+        juce::Graphics::ScopedSaveState saved (g);
+        const auto core = texturedPanelOpaqueArea (rect);
+
+        if (! core.isEmpty())
+            g.excludeClipRegion (core);
+
+        // 1-3: shadow, textured face and its frame.
+        g.setColour (blackAt ((juce::uint8) 0x80));
+        g.fillRoundedRectangle (rect.translated (0.0f, 2.5f), 8.0f);
+
+        const auto texture = panelTextureImage (palette.mode);
+
+        if (texture.isValid())
+        {
+            drawRoundedTexture (g, rect, 8.0f, texture, 0.82f);
+        }
+        else
+        {
+            g.setGradientFill (verticalGradient (rect, palette.surface.brighter (0.08f), palette.well.darker (0.08f)));
+            g.fillRoundedRectangle (rect, 8.0f);
+        }
+
+        g.setColour (palette.frame.withAlpha ((juce::uint8) 0x8c));
+        strokeRounded (g, rect, 8.0f, 1.0f);
+        g.setColour (whiteAt (0x0d));
+        line (g, x + 8.0f, y + 1.0f, x + w - 8.0f, y + 1.0f, 1.0f);
+
+        // 4: the inner well's shadow.
+        if (! well.isEmpty())
+        {
+            g.setColour (blackAt ((juce::uint8) 0xa6));
+            g.fillRoundedRectangle (well.translated (0.0f, 1.0f), 6.0f);
+        }
+    }
+
+    // 4: the inner well.
     if (! well.isEmpty())
     {
-        g.setColour (blackAt ((juce::uint8) 0xa6));
-        g.fillRoundedRectangle (well.translated (0.0f, 1.0f), 6.0f);
         g.setGradientFill (verticalGradient (well, palette.well.darker (0.05f), palette.well.darker (0.35f)));
         g.fillRoundedRectangle (well, 6.0f);
     }
@@ -609,6 +652,19 @@ void drawTexturedPanel (juce::Graphics& g, juce::Rectangle<float> rect, const Th
         g.setColour (whiteAt (0x17));
         line (g, screen.getX() + 4.0f, well.getY() + 4.0f, screen.getRight() - 4.0f, well.getY() + 4.0f, 1.0f);
     }
+}
+
+juce::Rectangle<int> texturedPanelOpaqueArea (juce::Rectangle<float> rect)
+{
+    // The whole pixels inside the well (inset 6) away from its rounded corners (6 more).
+    const auto core = insetBy (rect, 12.0f);
+    const auto left = (int) std::ceil (core.getX()), top = (int) std::ceil (core.getY());
+    const auto right = (int) std::floor (core.getRight()), bottom = (int) std::floor (core.getBottom());
+
+    if (core.isEmpty() || right <= left || bottom <= top)
+        return {};
+
+    return { left, top, right - left, bottom - top };
 }
 
 void drawScanlines (juce::Graphics& g, juce::Rectangle<float> rect, float opacity)
@@ -634,19 +690,51 @@ void drawDotGrid (juce::Graphics& g, juce::Rectangle<float> rect, const ThemePal
     if (rect.isEmpty())
         return;
 
+    const auto colour = palette.accent.withAlpha ((juce::uint8) 0x09);
+    const auto firstX = rect.getX() + 3.0f, firstY = rect.getY() + 3.0f;
+
+    if (firstX >= rect.getRight() || firstY >= rect.getBottom())
+        return;
+
+    // A grid on whole pixels at pixel scale 1 (the window's display) puts every dot into one pixel
+    // the same way: the dot is drawn once into a 6 x 6 tile, and the tile fills the grid in one go.
+    const auto isWhole = [] (float v)
+    { return v == std::floor (v); };
+
+    if (isWhole (firstX) && isWhole (firstY) && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        juce::Image tile (juce::Image::ARGB, 6, 6, true);
+        {
+            juce::Graphics tileGraphics (tile);
+            tileGraphics.setColour (colour);
+            tileGraphics.fillEllipse (0.0f, 0.0f, 1.0f, 1.0f);
+        }
+
+        const auto columns = (int) std::ceil ((rect.getRight() - firstX) / 6.0f);
+        const auto rows = (int) std::ceil ((rect.getBottom() - firstY) / 6.0f);
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setTiledImageFill (tile, (int) firstX, (int) firstY, 1.0f);
+
+        for (int row = 0; row < rows; ++row)
+            g.fillRect (juce::Rectangle<int> ((int) firstX, (int) firstY + 6 * row, 6 * (columns - 1) + 1, 1));
+
+        return;
+    }
+
     // The dots never overlap, so one path of all of them paints the same pixels as one fill each.
     juce::Path dots;
 
     for (int row = 0;; ++row)
     {
-        const auto y = rect.getY() + 3.0f + 6.0f * (float) row;
+        const auto y = firstY + 6.0f * (float) row;
 
         if (y >= rect.getBottom())
             break;
 
         for (int column = 0;; ++column)
         {
-            const auto x = rect.getX() + 3.0f + 6.0f * (float) column;
+            const auto x = firstX + 6.0f * (float) column;
 
             if (x >= rect.getRight())
                 break;
@@ -655,7 +743,7 @@ void drawDotGrid (juce::Graphics& g, juce::Rectangle<float> rect, const ThemePal
         }
     }
 
-    g.setColour (palette.accent.withAlpha ((juce::uint8) 0x09));
+    g.setColour (colour);
     g.fillPath (dots);
 }
 

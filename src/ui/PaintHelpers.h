@@ -75,6 +75,11 @@ void drawDisplayWindow (juce::Graphics& g, juce::Rectangle<float> rect, const Th
 /** A large framed panel with a textured inner well (the bar-number display). */
 void drawTexturedPanel (juce::Graphics& g, juce::Rectangle<float> rect, const ThemePalette& palette);
 
+/** The whole pixels of the rectangle that drawTexturedPanel covers with opaque colour (the core of
+    its inner well): what lies below them cannot show through, so painting there first may be
+    skipped. Empty for a panel too small to have one. */
+juce::Rectangle<int> texturedPanelOpaqueArea (juce::Rectangle<float> rect);
+
 /** Black 1-pixel rows every 3 pixels at the opacity (clamped to 0..1). */
 void drawScanlines (juce::Graphics& g, juce::Rectangle<float> rect, float opacity);
 

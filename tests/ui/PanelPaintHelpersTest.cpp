@@ -270,6 +270,42 @@ TEST (DrawDotGrid, PlacesFaintAccentDotsEverySixPixels)
     EXPECT_EQ (PaintTest::paintedPixelCount (image), 25);
 }
 
+TEST (DrawDotGrid, PaintsEveryDotAsItsOwnEllipseWouldWhereverTheGridLies)
+{
+    const auto palette = makeThemePalette (0);
+    auto reference = [&] (juce::Graphics& g, juce::Rectangle<float> r)
+    {
+        g.setColour (palette.accent.withAlpha ((juce::uint8) 0x09));
+
+        for (auto y = r.getY() + 3.0f; y < r.getBottom(); y += 6.0f)
+            for (auto x = r.getX() + 3.0f; x < r.getRight(); x += 6.0f)
+                g.fillEllipse (x, y, 1.0f, 1.0f);
+    };
+
+    // Whole-pixel grids (one tiled fill) far out and near the origin, ragged edges, a fractional
+    // grid and a scaled context (ellipse by ellipse), also under a partial clip region.
+    const juce::Rectangle<float> rects[] = { { 10.0f, 8.0f, 400.0f, 300.0f }, { 900.0f, 1000.0f, 37.0f, 61.0f }, { 0.0f, 0.0f, 4.0f, 4.0f }, { 5.5f, 7.25f, 100.0f, 50.0f } };
+
+    for (const auto& r : rects)
+        for (const auto scale : { 1.0f, 1.5f })
+            for (const auto& clip : { juce::Rectangle<int> (0, 0, 1500, 1700), juce::Rectangle<int> (20, 30, 90, 70) })
+            {
+                SCOPED_TRACE (r.toString() + " scale " + juce::String (scale) + " clip " + clip.toString());
+                const auto width = (int) (r.getRight() * scale) + 4, height = (int) (r.getBottom() * scale) + 4;
+                const auto fast = render (width, height, [&] (juce::Graphics& g)
+                                          {
+                                              g.addTransform (juce::AffineTransform::scale (scale));
+                                              g.reduceClipRegion (clip);
+                                              drawDotGrid (g, r, palette); });
+                const auto slow = render (width, height, [&] (juce::Graphics& g)
+                                          {
+                                              g.addTransform (juce::AffineTransform::scale (scale));
+                                              g.reduceClipRegion (clip);
+                                              reference (g, r); });
+                EXPECT_TRUE (sameImages (fast, slow));
+            }
+}
+
 //==============================================================================
 TEST (DrawDisplayWindow, TilesThePanelTextureFromTheWindowsCornerOverItsShadow)
 {
@@ -306,6 +342,31 @@ TEST (DrawTexturedPanel, HasAWellWithScanlinesAndADotGrid)
 
     // The frame around the well shows the texture, the well the well's own dark gradient.
     EXPECT_GT (image.getPixelAt (3, 60).getBrightness(), image.getPixelAt (100, 100).getBrightness());
+}
+
+TEST (DrawTexturedPanel, ItsOpaqueAreaHidesWhateverLiesBelow)
+{
+    for (const auto mode : { 0, 1 })
+        for (const auto& rect : { juce::Rectangle<float> (10.0f, 10.0f, 200.0f, 120.0f), juce::Rectangle<float> (10.5f, 9.75f, 180.25f, 101.5f), juce::Rectangle<float> (0.0f, 0.0f, 30.0f, 40.0f) })
+        {
+            SCOPED_TRACE (rect.toString());
+            const auto palette = makeThemePalette (mode);
+            const auto overRed = render (
+                220, 140, [&] (juce::Graphics& g)
+                { drawTexturedPanel (g, rect, palette); },
+                juce::Colours::red);
+            const auto overBlue = render (
+                220, 140, [&] (juce::Graphics& g)
+                { drawTexturedPanel (g, rect, palette); },
+                juce::Colours::blue);
+            const auto opaque = texturedPanelOpaqueArea (rect);
+
+            EXPECT_TRUE (sameImages (overRed, overBlue, opaque));
+            EXPECT_TRUE (rect.getSmallestIntegerContainer().contains (opaque));
+        }
+
+    EXPECT_EQ (texturedPanelOpaqueArea ({ 10.0f, 10.0f, 200.0f, 120.0f }), juce::Rectangle<int> (22, 22, 176, 96));
+    EXPECT_TRUE (texturedPanelOpaqueArea ({ 0.0f, 0.0f, 24.0f, 40.0f }).isEmpty());
 }
 
 TEST (DrawScreenBackground, TacticalFillsTheMarginStandardLeavesIt)
@@ -382,19 +443,40 @@ TEST (DrawTacticalBezel, SkipsNoVisibleDitherDot)
         g.drawLine (outer.getX() + co, outer.getY() + 1.5f, outer.getRight() - co, outer.getY() + 1.5f, 1.0f);
     };
 
-    const juce::Rectangle<float> outer (3.0f, 5.0f, 157.0f, 121.0f), inner (15.0f, 17.0f, 133.0f, 97.0f);
-
-    for (const auto& clip : { juce::Rectangle<int> (0, 0, 170, 140), juce::Rectangle<int> (7, 20, 50, 90), juce::Rectangle<int> (100, 100, 70, 40) })
+    struct Case
     {
-        SCOPED_TRACE (clip.toString());
-        const auto fast = render (170, 140, [&] (juce::Graphics& g)
+        juce::Rectangle<float> outer, inner;
+        juce::Rectangle<int> clip;
+        float scale;
+    };
+
+    // Whole pixels at scale 1 (the tiled fill), fractional frames and a scaled context (dot by
+    // dot), each also under partial clip regions.
+    const juce::Rectangle<float> outer (3.0f, 5.0f, 157.0f, 121.0f), inner (15.0f, 17.0f, 133.0f, 97.0f);
+    const juce::Rectangle<float> fractional (3.5f, 4.25f, 150.5f, 120.0f), fractionalInner (15.5f, 16.25f, 126.5f, 96.0f);
+    const Case cases[] = {
+        { outer, inner, { 0, 0, 170, 140 }, 1.0f },
+        { outer, inner, { 7, 20, 50, 90 }, 1.0f },
+        { outer, inner, { 100, 100, 70, 40 }, 1.0f },
+        { outer.translated (-1.0f, 0.0f), inner.translated (-1.0f, 0.0f), { 0, 0, 170, 140 }, 1.0f },
+        { fractional, fractionalInner, { 0, 0, 170, 140 }, 1.0f },
+        { fractional, fractionalInner, { 7, 20, 50, 90 }, 1.0f },
+        { outer, inner, { 0, 0, 170, 140 }, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.outer.toString() + " clip " + c.clip.toString() + " scale " + juce::String (c.scale));
+        const auto fast = render (340, 280, [&] (juce::Graphics& g)
                                   {
-                                      g.reduceClipRegion (clip);
-                                      drawTacticalBezel (g, outer, inner, 16.0f, 12.0f); });
-        const auto slow = render (170, 140, [&] (juce::Graphics& g)
+                                      g.addTransform (juce::AffineTransform::scale (c.scale));
+                                      g.reduceClipRegion (c.clip);
+                                      drawTacticalBezel (g, c.outer, c.inner, 16.0f, 12.0f); });
+        const auto slow = render (340, 280, [&] (juce::Graphics& g)
                                   {
-                                      g.reduceClipRegion (clip);
-                                      reference (g, outer, inner, 16.0f, 12.0f); });
+                                      g.addTransform (juce::AffineTransform::scale (c.scale));
+                                      g.reduceClipRegion (c.clip);
+                                      reference (g, c.outer, c.inner, 16.0f, 12.0f); });
         EXPECT_TRUE (sameImages (fast, slow));
     }
 }
