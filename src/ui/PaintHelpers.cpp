@@ -181,7 +181,8 @@ float roundedRectCoverage (juce::Point<float> p, const HaloLayer& layer, float p
     const auto radius = juce::jmin (layer.corner, layer.rect.getWidth() * 0.5f, layer.rect.getHeight() * 0.5f);
     const auto qx = std::abs (p.x - centre.x) - (layer.rect.getWidth() * 0.5f - radius);
     const auto qy = std::abs (p.y - centre.y) - (layer.rect.getHeight() * 0.5f - radius);
-    const auto outside = std::hypot (juce::jmax (qx, 0.0f), juce::jmax (qy, 0.0f));
+    const auto ox = juce::jmax (qx, 0.0f), oy = juce::jmax (qy, 0.0f);
+    const auto outside = std::sqrt (ox * ox + oy * oy);
     const auto distance = outside + juce::jmin (juce::jmax (qx, qy), 0.0f) - radius;
     return juce::jlimit (0.0f, 1.0f, 0.5f - distance / pixelSize);
 }
@@ -217,39 +218,64 @@ Halo renderHalo (const HaloKey& key)
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto pixelSize = 1.0f / scale;
 
+    struct Premultiplied
+    {
+        float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f;
+    };
+
+    // One layer "over" what lies below, as a separate fill would lay it: its vertical gradient
+    // runs from the top colour at the top alpha to the bottom colour at 0.88 of it.
+    const auto addLayer = [&] (Premultiplied& c, const HaloLayer& layer, float y, float coverage)
+    {
+        const auto f = juce::jlimit (0.0f, 1.0f, (y - layer.rect.getY()) / juce::jmax (layer.rect.getHeight(), 1.0e-6f));
+        const auto a = coverage * layer.topAlpha * (1.0f - 0.12f * f);
+        const auto r = topColour.getFloatRed() + (bottomColour.getFloatRed() - topColour.getFloatRed()) * f;
+        const auto g = topColour.getFloatGreen() + (bottomColour.getFloatGreen() - topColour.getFloatGreen()) * f;
+        const auto b = topColour.getFloatBlue() + (bottomColour.getFloatBlue() - topColour.getFloatBlue()) * f;
+
+        c.red = r * a + c.red * (1.0f - a);
+        c.green = g * a + c.green * (1.0f - a);
+        c.blue = b * a + c.blue * (1.0f - a);
+        c.alpha = a + c.alpha * (1.0f - a);
+    };
+
     for (int py = 0; py < height; ++py)
     {
         const auto y = (float) bounds.getY() + ((float) py + 0.5f) * pixelSize;
 
+        // Where even the narrowest layer covers a pixel fully, every layer does: such pixels of
+        // a row all take the same colour.
+        Premultiplied fullyCovered;
+
+        for (const auto& layer : layers)
+            addLayer (fullyCovered, layer, y, 1.0f);
+
         for (int px = 0; px < width; ++px)
         {
             const juce::Point<float> p ((float) bounds.getX() + ((float) px + 0.5f) * pixelSize, y);
-            float red = 0.0f, green = 0.0f, blue = 0.0f, alpha = 0.0f; // premultiplied
+            Premultiplied c;
 
-            // Widest layer first, each one "over" what lies below, as separate fills would be.
-            for (const auto& layer : layers)
+            if (roundedRectCoverage (p, layers.back(), pixelSize) >= 1.0f)
             {
-                const auto coverage = roundedRectCoverage (p, layer, pixelSize);
+                c = fullyCovered;
+            }
+            else
+            {
+                // Widest layer first. The layers are nested (each grows by more than its corner
+                // does), so a pixel outside one is outside every narrower one too.
+                for (const auto& layer : layers)
+                {
+                    const auto coverage = roundedRectCoverage (p, layer, pixelSize);
 
-                if (coverage <= 0.0f)
-                    continue;
+                    if (coverage <= 0.0f)
+                        break;
 
-                // The vertical gradient from the top colour at the top alpha to the bottom
-                // colour at 0.88 of it.
-                const auto f = juce::jlimit (0.0f, 1.0f, (p.y - layer.rect.getY()) / juce::jmax (layer.rect.getHeight(), 1.0e-6f));
-                const auto a = coverage * layer.topAlpha * (1.0f - 0.12f * f);
-                const auto r = topColour.getFloatRed() + (bottomColour.getFloatRed() - topColour.getFloatRed()) * f;
-                const auto gr = topColour.getFloatGreen() + (bottomColour.getFloatGreen() - topColour.getFloatGreen()) * f;
-                const auto b = topColour.getFloatBlue() + (bottomColour.getFloatBlue() - topColour.getFloatBlue()) * f;
-
-                red = r * a + red * (1.0f - a);
-                green = gr * a + green * (1.0f - a);
-                blue = b * a + blue * (1.0f - a);
-                alpha = a + alpha * (1.0f - a);
+                    addLayer (c, layer, y, coverage);
+                }
             }
 
-            if (alpha > 0.0f)
-                pixels.setPixelColour (px, py, juce::Colour::fromFloatRGBA (red / alpha, green / alpha, blue / alpha, alpha));
+            if (c.alpha > 0.0f)
+                pixels.setPixelColour (px, py, juce::Colour::fromFloatRGBA (c.red / c.alpha, c.green / c.alpha, c.blue / c.alpha, c.alpha));
         }
     }
 
