@@ -24,7 +24,9 @@ void SessionTimelineStore::set (SessionTimeline timeline)
     // The audio thread maps positions through the snapshot: prepared queries never allocate.
     timeline.prepareQueries();
     auto next = std::make_shared<const SessionTimeline> (std::move (timeline));
-    releaseRetired();
+
+    const juce::ScopedLock rl (retiredLock);
+    releaseRetiredLocked();
 
     Snapshot previous;
     {
@@ -37,6 +39,13 @@ void SessionTimelineStore::set (SessionTimeline timeline)
 
 void SessionTimelineStore::releaseRetired()
 {
+    const juce::ScopedLock rl (retiredLock);
+    releaseRetiredLocked();
+}
+
+void SessionTimelineStore::releaseRetiredLocked()
+{
+    // An entry no other thread holds can gain no new holder: the audio thread copies only `current`.
     retired.erase (std::remove_if (retired.begin(),
                                    retired.end(),
                                    [] (const Snapshot& s) { return s.use_count() <= 1; }),

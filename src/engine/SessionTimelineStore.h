@@ -8,10 +8,11 @@
 /** Holds the session timeline as an immutable snapshot, so that readers on other threads always see
     one whole timeline, old or new, never a half-written one.
 
-    The message thread replaces it. Other threads take a shared pointer to the current snapshot.
-    The audio thread uses tryAcquire, which never blocks and never frees memory: replaced snapshots
-    are kept alive on the message thread until no other thread holds them any more, so the audio
-    thread's release of its copy is never the last one.
+    The message thread replaces it, and so may a host restoring a project on a thread of its own.
+    Other threads take a shared pointer to the current snapshot. The audio thread uses tryAcquire,
+    which never blocks and never frees memory: replaced snapshots are kept alive by the replacing
+    threads until no other thread holds them any more, so the audio thread's release of its copy
+    is never the last one.
 */
 class SessionTimelineStore
 {
@@ -28,16 +29,19 @@ public:
     void tryAcquire (Snapshot& fallback) const noexcept;
 
     /** Publishes a new timeline, with its queries prepared (Timeline::prepareQueries) so that the
-        audio thread's sampleForBarBeat never allocates. Message thread. */
+        audio thread's sampleForBarBeat never allocates. Any thread except the audio thread. */
     void set (SessionTimeline timeline);
 
-    /** Drops replaced snapshots that nobody uses any more. Message thread. */
+    /** Drops replaced snapshots that nobody uses any more. Any thread except the audio thread. */
     void releaseRetired();
 
 private:
-    mutable juce::SpinLock lock;
+    void releaseRetiredLocked();
+
+    mutable juce::SpinLock lock;   // guards `current`; the audio thread only tries it
     Snapshot current;
-    std::vector<Snapshot> retired; // message thread only
+    juce::CriticalSection retiredLock;
+    std::vector<Snapshot> retired; // under retiredLock
 
     JUCE_DECLARE_NON_COPYABLE (SessionTimelineStore)
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 namespace
 {
     SessionTimeline timelineOfBars (int bars)
@@ -45,4 +49,54 @@ TEST (SessionTimelineStore, TheAudioThreadsCopyIsNeverTheLastOneSoItNeverFreesAT
     store.releaseRetired();
     EXPECT_TRUE (second.expired());
     EXPECT_TRUE (audio->hasPreparedQueries());
+}
+
+TEST (SessionTimelineStore, TimelinesStoredFromTwoThreadsAtOnceLeaveEveryReaderAWholeTimeline)
+{
+    // A host may restore a project on a thread of its own while the window stores an imported
+    // timeline; the audio thread reads through it all.
+    SessionTimelineStore store;
+    std::atomic<bool> stop { false };
+    std::atomic<int> torn { 0 };
+
+    std::thread audio ([&]
+    {
+        SessionTimelineStore::Snapshot held;
+
+        while (! stop.load())
+        {
+            store.tryAcquire (held);
+
+            if (held != nullptr && held->totalBars > 0 && (int) held->barSampleMap.size() != held->totalBars)
+                ++torn;
+        }
+    });
+
+    const auto storeMany = [&store] (int bars)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            store.set (timelineOfBars (bars + i % 3));
+            const auto snapshot = store.get();
+
+            if ((int) snapshot->barSampleMap.size() != snapshot->totalBars)
+                return false;
+        }
+
+        return true;
+    };
+
+    auto restoring = std::async (std::launch::async, storeMany, 8);
+    const auto storedHere = storeMany (16);
+    const auto storedThere = restoring.get();
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (storedHere);
+    EXPECT_TRUE (storedThere);
+    EXPECT_EQ (torn.load(), 0);
+
+    store.releaseRetired();
+    const auto last = store.get();
+    EXPECT_GT (last->totalBars, 0);
 }
