@@ -13,6 +13,11 @@ namespace
 {
     juce::String recordedMessageFor (const juce::String& oldMessage)
     {
+        // Looked for first: it names the "Generate Cues" button too, and would otherwise become
+        // the settings message.
+        if (isClickGenerateCuesText (oldMessage))
+            return textClickGenerateCues();
+
         const auto containsAny = [&oldMessage] (std::initializer_list<const char*> phrases)
         {
             for (const auto* phrase : phrases)

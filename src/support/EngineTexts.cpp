@@ -25,6 +25,9 @@ namespace
         }
     };
 
+    constexpr const char* clickGenerateCuesChinese = "请点击「生成报号」";
+    constexpr const char* clickGenerateCuesEnglish = "Click \"Generate Cues\"";
+
     // The number of feedback report files kept on disk; the report writer keeps the same count.
     constexpr int feedbackReportsKept = 10;
     constexpr int feedbackSummaryMaximumLength = 180;
@@ -41,7 +44,7 @@ juce::String textGenerationComplete()          { return pickText ("生成完成�
 juce::String textSpeechGenerationFailed()      { return pickText ("语音生成失败", "Speech generation failed"); }
 juce::String textSampleRateDiffers()           { return pickText ("采样率与录制时不同，请重新录制", "Sample rate differs from recording — please re-record"); }
 juce::String textSettingsUpdated()             { return pickText ("设置已更新，请点击「生成报号」重新生成", "Settings updated — click \"Generate Cues\" to regenerate"); }
-juce::String textClickGenerateCues()           { return pickText ("请点击「生成报号」", "Click \"Generate Cues\""); }
+juce::String textClickGenerateCues()           { return pickText (clickGenerateCuesChinese, clickGenerateCuesEnglish); }
 juce::String textPlayStartToFinish()           { return pickText ("请从头到尾播放，或仅播放有修改的段落", "Play from start to finish, or play only the changed sections"); }
 juce::String textRecording()                   { return pickText ("正在录制", "Recording"); }
 juce::String textRecordingFailed()             { return pickText ("录制失败，请重新播放", "Recording failed — please play again"); }
@@ -49,6 +52,11 @@ juce::String textTimelineImportedFromMidi()    { return pickText ("已从 MIDI �
 juce::String textLoadedRecordingFromProject()  { return pickText ("已从工程加载录制数据", "Loaded recording data from project"); }
 juce::String textExportMidiHint()              { return pickText ("请从 DAW 的导出菜单导出需要的 MIDI 文件", "Export the required MIDI file from your DAW's export menu"); }
 juce::String textSpeechGeneratingImportLater() { return pickText ("正在生成语音，请稍后再导入", "Speech is generating — please import again later"); }
+
+bool isClickGenerateCuesText (const juce::String& message)
+{
+    return message == utf8 (clickGenerateCuesChinese) || message == utf8 (clickGenerateCuesEnglish);
+}
 
 //==============================================================================
 juce::String textMidiFileNotFound()            { return pickText ("找不到 MIDI 文件", "MIDI file not found"); }

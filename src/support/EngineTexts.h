@@ -30,6 +30,9 @@ juce::String textSpeechGenerationFailed();
 juce::String textSampleRateDiffers();
 juce::String textSettingsUpdated();
 juce::String textClickGenerateCues();
+
+/** True when the message is textClickGenerateCues in either language. */
+bool isClickGenerateCuesText (const juce::String& message);
 juce::String textPlayStartToFinish();
 juce::String textRecording();
 juce::String textRecordingFailed();

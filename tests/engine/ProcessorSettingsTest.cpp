@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     SessionTimeline steadyTimeline (int bars, double sampleRate = 44100.0)
@@ -176,6 +178,70 @@ TEST_F (ProcessorSettings, StateMessagesAreMadeAgainInTheNewLanguage)
         setUiLanguage (UiLanguage::chinese);
         processor->relocalizeStateMessage();
         EXPECT_EQ (processor->getStatus().stateMessage, c.expectedChinese);
+    }
+}
+
+TEST_F (ProcessorSettings, EveryStateMessageComesBackAsTheSameMessageInTheOtherLanguage)
+{
+    // Every message the processor can publish with its state, made again in the other language
+    // after a switch, must be the same message there: in both directions.
+    struct Case
+    {
+        WorkflowState state;
+        const char* what;
+        std::function<juce::String()> message; // made in the current interface language
+    };
+
+    const Case cases[] = {
+        { WorkflowState::Idle,            "export hint",                textExportMidiHint },
+        { WorkflowState::RecordingActive, "recording",                  textRecording },
+        { WorkflowState::Recorded,        "settings updated",           textSettingsUpdated },
+        { WorkflowState::Recorded,        "imported from MIDI",         textTimelineImportedFromMidi },
+        { WorkflowState::Recorded,        "loaded from the project",    textLoadedRecordingFromProject },
+        { WorkflowState::Recorded,        "click Generate Cues",        textClickGenerateCues },
+        { WorkflowState::Generating,      "generating",                 textGeneratingSpeech },
+        { WorkflowState::Ready,           "complete",                   textGenerationComplete },
+        { WorkflowState::Error,           "sample rate",                textSampleRateDiffers },
+        { WorkflowState::Error,           "recording failed",           textRecordingFailed },
+        { WorkflowState::Error,           "generation failed",          textSpeechGenerationFailed },
+        { WorkflowState::Error,           "pack corrupt",               textSpeechPackCorrupt },
+        { WorkflowState::Error,           "pack unreadable",            textCannotReadSpeechPack },
+        { WorkflowState::Error,           "library not loaded",         textSpeechLibraryNotLoaded },
+        { WorkflowState::Error,           "manifest invalid",           textSpeechManifestInvalid },
+        { WorkflowState::Error,           "manifest empty",             textSpeechManifestEmpty },
+        { WorkflowState::Error,           "manifest without audio",     textSpeechManifestNoAudioEntries },
+        { WorkflowState::Error,           "library not ready",          textSpeechLibraryNotReady },
+        { WorkflowState::Error,           "invalid timeline",           textInvalidTimelineLength },
+        { WorkflowState::Error,           "no output file",             textCannotCreateOutputFile },
+        { WorkflowState::Error,           "no audio writer",            textCannotCreateAudioWriter },
+        { WorkflowState::Error, "pack not found",      [] { return textSpeechPackNotFound ("/opt/Cuewright/Resources/speech.pak"); } },
+        { WorkflowState::Error, "pack missing data",   [] { return textSpeechPackMissingData ("en_male/manifest.json"); } },
+        { WorkflowState::Error, "pack decode failed",  [] { return textSpeechPackDecodeFailed ("en_male/twelve.wav"); } },
+        { WorkflowState::Error, "cannot read",         [] { return textCannotRead ("/tmp/clip.wav"); } },
+        { WorkflowState::Error, "missing asset",       [] { return textMissingSpeechAsset ("bar_12"); } },
+        { WorkflowState::Error, "missing file",        [] { return textMissingSpeechFile ("en_male/twelve"); } },
+        { WorkflowState::Error, "manifest not found",  [] { return textSpeechManifestNotFound ("/opt/Cuewright/manifest.json"); } },
+        { WorkflowState::Error, "pack lacks batch",    [] { return textSpeechPackLacksBatch ("zh_female"); } },
+        { WorkflowState::Error, "cannot synthesize",   [] { return textCannotSynthesizeCueSpeech ("twelve"); } },
+    };
+
+    for (const auto& [from, to] : { std::pair (UiLanguage::english, UiLanguage::chinese),
+                                    std::pair (UiLanguage::chinese, UiLanguage::english) })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (from == UiLanguage::english ? ", English to Chinese" : ", Chinese to English"));
+            setUiLanguage (to);
+            const auto expected = c.message();
+            setUiLanguage (from);
+            const auto published = c.message();
+            ASSERT_NE (published, expected);
+
+            processor->setStage (c.state, published);
+            setUiLanguage (to);
+            processor->relocalizeStateMessage();
+            EXPECT_EQ (processor->getStatus().stateMessage, expected);
+        }
     }
 }
 
