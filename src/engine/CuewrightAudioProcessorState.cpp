@@ -141,7 +141,8 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         slot = juce::jmax (0, readInt32 (root->getProperty ("cueSlotId")));
 
     // The saved path is outside input: it is used only when it names one of this system's own cue
-    // files in the cue folder; otherwise the session's slot file stands in for it.
+    // files in the cue folder (a numbered one, or one of the older naming that sessions saved
+    // before the numbered folders still name); otherwise the session's slot file stands in for it.
     juce::File candidate;
     const auto savedPath = root->getProperty ("outputWav");
 
@@ -152,7 +153,7 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         if (slot < 1 && saved.hasFileExtension ("wav") && saved.getFileNameWithoutExtension().startsWith ("Cuewrigth_cue_"))
             slot = juce::jmax (0, parseTrailingNumber (saved.getFileNameWithoutExtension()));
 
-        if (isOwnCueFile (saved) && (saved.existsAsFile() || slot < 1))
+        if ((isOwnCueFile (saved) || isLegacyCueFile (saved)) && (saved.existsAsFile() || slot < 1))
             candidate = saved;
         else if (slot >= 1)
             candidate = cueFileForNumber (slot);

@@ -395,3 +395,48 @@ TEST_F (PluginState, ATrackWhoseLoadWasDroppedByAClosingWindowComesBackWhenThePr
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
     EXPECT_FALSE (processor.getStatus().cueAudioLoading);
 }
+
+TEST_F (PluginState, ACueTrackOfTheOlderNamingInTheCueFolderIsPlayedAndOneOutsideIsIgnored)
+{
+    struct Case
+    {
+        const char* what;
+        juce::File track;
+        juce::String slotKey;
+        bool played;
+    };
+
+    const Case cases[] = {
+        { "older name in the cue folder", cueBaseFolder().getChildFile ("Cuewright_Cues.wav"), {}, true },
+        { "older name with a suffix, beside a slot whose file is gone", cueBaseFolder().getChildFile ("metrotally_cues_2.WAV"),
+          R"(, "cueSlotId": 6)", true },
+        { "older name outside the cue folder", folders.home().getChildFile ("Music/Cuewright_Cues.wav"), {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeWav (c.track);
+
+        CuewrightAudioProcessor processor;
+        restore (processor, juce::String (R"({"render": {}, "recording": )")
+                                + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                                + c.slotKey + R"(, "outputWav": )" + juce::JSON::toString (c.track.getFullPathName()) + "}");
+
+        if (c.played)
+        {
+            EXPECT_EQ (processor.getOutputWavPath(), c.track.getFullPathName());
+            EXPECT_TRUE (MessagePump::runUntil ([&] { const auto s = processor.getStatus(); return s.hasCueAudio && ! s.cueAudioLoading; }));
+            EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
+        }
+        else
+        {
+            EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
+            MessagePump::runFor (100);
+            EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
+            EXPECT_FALSE (processor.getStatus().hasCueAudio);
+        }
+
+        EXPECT_TRUE (c.track.existsAsFile());
+    }
+}
