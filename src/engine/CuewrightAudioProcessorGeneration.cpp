@@ -79,9 +79,11 @@ void CuewrightAudioProcessor::run()
 {
     if (! generationRequested.exchange (false))
     {
-        // The request was withdrawn (the session was cleared) before this run took it up; a
-        // request made meanwhile is waiting for this run to end.
+        // The request was withdrawn (the session was cleared) before this run took it up. It was
+        // counted as started, so it ends counted, or a wait for it would never end. A request
+        // made meanwhile is waiting for this run to end.
         generationRunWorking = false;
+        ++generationRunsFinished;
         postIfAlive ([this] { runPendingGeneration(); });
         return;
     }
