@@ -451,11 +451,13 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     thumbnail.clear();
     thumbnail.setSource (new juce::FileInputSource (juce::File (path), true));
 
-    // Prepare the buffer away from the lock the audio thread takes, then swap it in.
+    // The decoded track is handed over, never copied: a long project's track is hundreds of MB,
+    // and a copy here would block the message thread and hold the track twice. The task that
+    // brought it is its only user. The swap then happens away from the lock's other work.
     std::unique_ptr<juce::AudioBuffer<float>> next;
 
     if (loaded != nullptr)
-        next = std::make_unique<juce::AudioBuffer<float>> (*loaded);
+        next = std::make_unique<juce::AudioBuffer<float>> (std::move (*loaded));
 
     swapPlaybackBuffer (std::move (next));
 
