@@ -5,7 +5,8 @@
 // for the message thread, and what the load costs in memory.
 //
 // Reported per load (the Time column is the wall time from the request until the track plays):
-//   messageThreadMs   CPU time of the message thread from the request until the new track plays
+//   messageThreadMs   CPU time the message thread spends on the load: the request, and the
+//                     delivery of the job's result until the new track plays
 //   longestDispatchMs the longest single dispatch of the message loop in that time (CPU time): how
 //                     long the window could not repaint or react
 //   peakExtraMB       the process's peak resident memory during the load, above what it held
@@ -149,7 +150,11 @@ namespace
             auto spent = threadCpuMs() - cpu;
             auto longest = spent;
 
-            // The load is under way once the request is made; the message loop delivers its result.
+            // The job decodes the file meanwhile; the message thread has nothing to do until the
+            // job has posted its result (the loop's own polling is not the load's work).
+            while (processor.getRunningJobCount() > 0)
+                juce::Thread::sleep (5);
+
             while (! trackPlays (processor))
             {
                 cpu = threadCpuMs();
