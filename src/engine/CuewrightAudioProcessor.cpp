@@ -38,8 +38,17 @@ CuewrightAudioProcessor::CuewrightAudioProcessor()
 CuewrightAudioProcessor::~CuewrightAudioProcessor()
 {
     recordPassService.stopTimer();
+    audioStopped = true;
     shuttingDown = true;
     stopAllWork();
+
+    {
+        const juce::ScopedLock sl (recordPassLock);
+        recorder.reset();
+    }
+
+    recordPassRecording = false;
+    recordPassFinalizePosted = false;
     stopThread (6000);
     updateChecker.shutdown();
     waitForBackgroundJobs (6000);
@@ -56,11 +65,17 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
     lifetime->setAlive (true);
     hostSampleRate = sampleRate;
 
+    // The audio thread is not running while the host prepares.
+    positionCarry.reset();
+    audioStopped = false;
+
+    followEngineSampleRate();
     reloadPublishedCueAudio();
 }
 
 void CuewrightAudioProcessor::releaseResources()
 {
+    audioStopped = true;
     dropPlaybackBuffer();
 }
 
@@ -120,23 +135,18 @@ bool CuewrightAudioProcessor::waitForBackgroundJobs (int timeoutMs)
 
 void CuewrightAudioProcessor::stopAllWork()
 {
+    // Only the background work stops. Users close plug-in windows while the song plays: the audio
+    // callback goes on playing the loaded track and feeding the record pass, whose end is still
+    // made into the session timeline (see updateRecordPass).
     shuttingDown = true;
     lifetime->setAlive (false);
+    lifetime->startNewWindow();
     ++requestIds->cueAudioLoad;
     signalThreadShouldExit();
     ++requestIds->preview;
     previewRebuildActive = false;
     requestInFlight = false;
     generationPending = false;
-    recordPassFinalizePosted = false;
-
-    {
-        const juce::ScopedLock sl (recordPassLock);
-        recorder.reset();
-    }
-
-    recordPassRecording = false;
-    leaveDroppedRecordPass();
 }
 
 void CuewrightAudioProcessor::reloadPublishedCueAudio()
@@ -162,10 +172,15 @@ void CuewrightAudioProcessor::reloadPublishedCueAudio()
 
         // A restored track whose load was dropped still waits in Recorded to be announced ready.
         const auto hasTimeline = getSessionTimeline()->isValid();
-        const juce::ScopedLock sl (statusLock);
 
-        if (hasTimeline && status.state == WorkflowState::Recorded)
-            status.state = WorkflowState::Ready;
+        {
+            const juce::ScopedLock sl (statusLock);
+
+            if (hasTimeline && status.state == WorkflowState::Recorded)
+                status.state = WorkflowState::Ready;
+        }
+
+        followEngineSampleRate();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/CueSettings.h"
 #include "engine/DiagnosticsSnapshot.h"
 #include "engine/HostKind.h"
+#include "engine/HostPositionCarry.h"
 #include "engine/MidiImport.h"
 #include "engine/ProcessorLifetime.h"
 #include "engine/ProcessorStatus.h"
@@ -81,12 +82,15 @@ public:
         once). Returns true when none is left. */
     bool waitForBackgroundJobs (int timeoutMs);
 
-    /** Puts the processor into its shut-down state: no playback, no record feed, no posted results,
-        the generation thread asked to exit. Only prepareToPlay and createEditor revive it. */
+    /** Puts the processor's background work into its shut-down state: no posted results (those a
+        window asked for are never delivered to a later window), the generation thread asked to
+        exit, no new runs or jobs' results. The audio callback goes on playing the loaded track
+        and feeding the record pass until the processor is released or destroyed. Only
+        prepareToPlay and createEditor revive the background work. */
     void stopAllWork();
 
     /** What the closing editor runs: log, stopAllWork, close menus, stop update checks and wait up
-        to 3000 ms for jobs. Message thread. */
+        to 3000 ms for jobs. Playback and the record pass go on. Message thread. */
     void prepareForShutdown();
 
     bool isAlive() const noexcept;
@@ -106,6 +110,7 @@ public:
     UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
 
     int getRunningJobCount() const noexcept { return lifetime->runningJobs(); }
+    int getStartedJobCount() const noexcept { return lifetime->startedJobs(); }
 
     /** The state jobs share with the processor; a job holds a copy and posts through it. */
     std::shared_ptr<ProcessorLifetime> getLifetime() const noexcept { return lifetime; }
@@ -284,6 +289,7 @@ private:
     void applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
                               const juce::MemoryBlock& thumbnailData, std::shared_ptr<juce::AudioBuffer<float>> loaded);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
+    void followEngineSampleRate();
     void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next);
     void dropPlaybackBuffer();
     void publishSettingsLocked();
@@ -344,13 +350,15 @@ private:
     std::atomic<juce::int32> generationRunId { 0 };
     std::atomic<juce::int32> generationRunsFinished { 0 };
     std::atomic<bool> previewRebuildActive { false };
+    std::atomic<juce::int32> previewJobRequestId { 0 };       // the request of the rebuild holding previewRebuildActive
     std::atomic<bool> requestInFlight { false };
     std::shared_ptr<RequestIds> requestIds { std::make_shared<RequestIds>() };
     std::atomic<bool> generationRunWorking { false };         // from the request that starts a run until its result
     std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
     std::atomic<juce::uint32> generationEpoch { 0 };         // the session a requested run belongs to
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
-    std::atomic<bool> shuttingDown { false };                 // read by the audio thread
+    std::atomic<bool> shuttingDown { false };                 // background work stopped (window closed)
+    std::atomic<bool> audioStopped { false };                 // released or being destroyed; read by the audio thread
 
     mutable juce::CriticalSection statusLock;
     ProcessorStatus status;                                   // under statusLock
@@ -373,6 +381,7 @@ private:
     UpdateChecker updateChecker;
 
     SessionTimelineStore::Snapshot audioTimeline;             // audio thread's copy of the session timeline
+    HostPositionCarry positionCarry;                          // audio thread (reset by prepareToPlay)
     std::atomic<AudioBarOptions> audioBarOptions { AudioBarOptions() };
     std::atomic<bool> recordPassRecording { false };          // set by the audio thread's feed
     RecordPassService recordPassService { *this };            // message thread

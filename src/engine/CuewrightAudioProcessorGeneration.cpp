@@ -32,6 +32,14 @@ void CuewrightAudioProcessor::requestGeneration()
     if (! timeline->isValid())
         return;
 
+    // Generation is background work, stopped while the window is closed (a record pass may end
+    // then): the session waits for the user's "Generate Cues" instead.
+    if (shuttingDown.load())
+    {
+        setStage (WorkflowState::Recorded, textClickGenerateCues());
+        return;
+    }
+
     if (isThreadRunning())
     {
         // A run that has taken up a request and not yet delivered its result serves this one when
@@ -191,6 +199,7 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
     }
 
     DebugLog::instance().append ("ok cues=" + juce::String ((int) cues.size()) + " -> " + output.getFullPathName(), "generate");
+    followEngineSampleRate();
     requestCuePreviewRebuild();
 
     const juce::File oldOutput (oldOutputPath);
@@ -453,7 +462,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
 
     // The decoded track is handed over, never copied: a long project's track is hundreds of MB,
     // and a copy here would block the message thread and hold the track twice. The task that
-    // brought it is its only user. The swap then happens away from the lock's other work.
+    // brought it is its only user. The old track is freed after the swap, outside the lock.
     std::unique_ptr<juce::AudioBuffer<float>> next;
 
     if (loaded != nullptr)
@@ -494,24 +503,25 @@ void CuewrightAudioProcessor::requestCuePreviewRebuild()
 
     if (! getSessionTimeline()->isValid())
     {
-        {
-            const juce::ScopedLock sl (cuePreviewLock);
-            cuePreviewRows.clear();
-            ++previewRevision;
-        }
-
-        previewRebuildActive = false;
+        // A rebuild still running for an earlier timeline keeps the busy flag: it alone may clear
+        // it, and it finds its request superseded when it ends.
+        const juce::ScopedLock sl (cuePreviewLock);
+        cuePreviewRows.clear();
+        ++previewRevision;
         return;
     }
 
     bool expected = false;
 
+    // One rebuild at a time: a running one finds its request superseded when it ends and starts
+    // the newest one then.
     if (! previewRebuildActive.compare_exchange_strong (expected, true))
         return;
 
     // The job works on copies taken now and reaches the processor only through the posted call.
     auto shared = lifetime;
     const auto requestId = requestIds->preview.load();
+    previewJobRequestId = requestId;
     const auto snapshot = getSessionTimeline();
     const auto settings = cueSettingsCopy();
 
@@ -529,15 +539,22 @@ void CuewrightAudioProcessor::requestCuePreviewRebuild()
     });
 
     if (! started)
+    {
+        previewJobRequestId = 0;
         previewRebuildActive = false;
+    }
 }
 
 void CuewrightAudioProcessor::applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows)
 {
-    previewRebuildActive = false;
-
-    if (! isAlive())
+    // Only the rebuild holding the busy flag may clear it or start another. One that a closing
+    // window let go (the flag was cleared then, and a newer rebuild may hold it now) is dropped:
+    // if it started another, two rebuilds would keep making each other stale.
+    if (! isAlive() || previewJobRequestId.load() != requestId)
         return;
+
+    previewJobRequestId = 0;
+    previewRebuildActive = false;
 
     if (requestIds->preview.load() != requestId)
     {

@@ -25,7 +25,8 @@ void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
-    if (shuttingDown.load())
+    // A closed window does not stop this: only releasing or destroying the processor does.
+    if (audioStopped.load())
         return;
 
     auto* head = getPlayHead();
@@ -33,12 +34,12 @@ void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (head == nullptr)
         return;
 
-    const auto reported = head->getPosition();
+    const auto given = positionCarry.positionFor (head->getPosition(), buffer.getNumSamples(), hostSampleRate.load());
 
-    if (! reported.hasValue())
+    if (! given.has_value())
         return;
 
-    const auto position = withBarCountFromOne (*reported, wrapperType == wrapperType_LV2);
+    const auto position = withBarCountFromOne (*given, wrapperType == wrapperType_LV2);
 
     // Pick up a newly stored timeline without waiting; the copy held here is never the last one.
     sessionTimeline.tryAcquire (audioTimeline);

@@ -16,7 +16,7 @@ namespace
 
 void CuewrightAudioProcessor::feedRecordPass (const juce::AudioPlayHead::PositionInfo& position)
 {
-    if (shuttingDown.load() || cw::compat::isThisTheMessageThread())
+    if (audioStopped.load() || cw::compat::isThisTheMessageThread())
         return;
 
     const juce::ScopedLock sl (recordPassLock);
@@ -36,7 +36,7 @@ void CuewrightAudioProcessor::feedRecordPass (const juce::AudioPlayHead::Positio
 
     wasPlaying = playing;
 
-    if (shuttingDown.load())
+    if (audioStopped.load())
     {
         recorder.reset();
         return;
@@ -62,9 +62,8 @@ void CuewrightAudioProcessor::startRecordPassService()
 
 void CuewrightAudioProcessor::updateRecordPass()
 {
-    if (shuttingDown.load())
-        return;
-
+    // Runs while the window is closed as well: the pass goes on, and its end still becomes the
+    // session timeline (generation then waits for the window, see requestGeneration).
     if (recordPassRecording.load())
     {
         bool firstNotice = false;
@@ -187,8 +186,8 @@ void CuewrightAudioProcessor::finalizeRecordPass()
 
 void CuewrightAudioProcessor::leaveDroppedRecordPass()
 {
-    // A pass dropped before it ended (window closed, MIDI import) records nothing any more: the
-    // state must not go on saying "Recording".
+    // A pass dropped before it ended (a MIDI import) records nothing any more: the state must not
+    // go on saying "Recording".
     if (getStatus().state != WorkflowState::RecordingActive)
         return;
 

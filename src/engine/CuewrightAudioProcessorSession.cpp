@@ -126,13 +126,15 @@ void CuewrightAudioProcessor::importMidiFile (const juce::String& path, std::fun
 
     abortRecordPassForImport();
 
+    // The result belongs to the window that asked: a window opened later never receives it.
     auto shared = lifetime;
+    const auto window = lifetime->currentWindow();
     const auto sampleRate = hostSampleRate.load();
 
-    const auto started = launchBackgroundJob ([shared, path, sampleRate, callback]
+    const auto started = launchBackgroundJob ([shared, window, path, sampleRate, callback]
     {
         auto result = importMidiTimeline (path, sampleRate);
-        ProcessorLifetime::postIfAlive (shared, [callback, result = std::move (result)] { callback (result); });
+        ProcessorLifetime::postToWindow (shared, window, [callback, result = std::move (result)] { callback (result); });
     });
 
     // The callback is always called once: a job that could not start reports the file unread.

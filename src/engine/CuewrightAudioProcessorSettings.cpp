@@ -68,6 +68,34 @@ void CuewrightAudioProcessor::relocalizeStateMessage()
     }
 }
 
+void CuewrightAudioProcessor::followEngineSampleRate()
+{
+    // Playback stays silent while the engine runs at another rate than the track was made for
+    // (playRenderedCues): the status says so instead of offering the track, and offers it again
+    // once the rates match.
+    const auto timeline = getSessionTimeline();
+
+    if (! timeline->isValid())
+        return;
+
+    const auto engineRate = hostSampleRate.load();
+    const auto differs = engineRate > 0.0 && std::abs (engineRate - timeline->sampleRate) > 1.0;
+
+    const juce::ScopedLock sl (statusLock);
+
+    if (differs && status.state == WorkflowState::Ready)
+    {
+        setStage (WorkflowState::Error, textSampleRateDiffers());
+    }
+    else if (! differs && status.state == WorkflowState::Error && status.outputWavPath.isNotEmpty()
+             && translateStatusMessage (status.stateMessage) == textSampleRateDiffers())
+    {
+        // The track was kept through the mismatch (or a refused generation): it plays again.
+        status.state = WorkflowState::Ready;
+        status.stateMessage = textGenerationComplete();
+    }
+}
+
 ProcessorStatus CuewrightAudioProcessor::getStatus() const
 {
     const juce::ScopedLock sl (statusLock);
@@ -217,7 +245,11 @@ void CuewrightAudioProcessor::requestUpdateCheck (std::function<void (UpdateChec
     if (! callback)
         return;
 
-    updateChecker.startCheck (ProductInfo::version, std::move (callback), [shared = lifetime] { return shared->isAlive(); });
+    // The result belongs to the window that asked: a window opened later never receives it.
+    updateChecker.startCheck (ProductInfo::version,
+                              std::move (callback),
+                              [shared = lifetime, window = lifetime->currentWindow()]
+                              { return shared->isAlive() && shared->currentWindow() == window; });
 }
 
 void CuewrightAudioProcessor::submitFeedbackReport (const juce::String& description, std::function<void (FeedbackSubmitResult)> callback)
@@ -230,14 +262,15 @@ void CuewrightAudioProcessor::submitFeedbackReport (const juce::String& descript
     requestInFlight = true;
 
     // The job works on copies and reaches the processor only through the posted continuation,
-    // which runs on the message thread while the processor is alive.
+    // which runs on the message thread while the window that asked is still open.
     auto shared = lifetime;
-    const auto started = launchBackgroundJob ([this, shared, description, diagnostics = std::move (diagnostics),
+    const auto window = lifetime->currentWindow();
+    const auto started = launchBackgroundJob ([this, shared, window, description, diagnostics = std::move (diagnostics),
                                                logText = std::move (logText), callback]
     {
         auto prepared = prepareFeedbackReport (description, diagnostics, logText);
 
-        ProcessorLifetime::postIfAlive (shared, [this, description, prepared, callback]
+        ProcessorLifetime::postToWindow (shared, window, [this, description, prepared, callback]
         {
             requestInFlight = false;
             callback (runFeedbackSubmission (description, prepared.report, prepared.reportFile));

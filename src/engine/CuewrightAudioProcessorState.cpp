@@ -204,10 +204,15 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
             loadRenderedCueAudio();
 
             const auto hasTimeline = getSessionTimeline()->isValid();
-            const juce::ScopedLock sl (statusLock);
 
-            if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
-                status.state = WorkflowState::Ready;
+            {
+                const juce::ScopedLock sl (statusLock);
+
+                if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
+                    status.state = WorkflowState::Ready;
+            }
+
+            followEngineSampleRate();
         });
     }
 

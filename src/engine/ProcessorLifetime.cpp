@@ -1,22 +1,35 @@
 #include "engine/ProcessorLifetime.h"
 
+#include <optional>
+
 namespace
 {
     class AliveGuardedCall final : public juce::CallbackMessage
     {
     public:
-        AliveGuardedCall (std::shared_ptr<ProcessorLifetime> lifetimeToCheck, std::function<void()> functionToRun)
-            : lifetime (std::move (lifetimeToCheck)), function (std::move (functionToRun)) {}
+        AliveGuardedCall (std::shared_ptr<ProcessorLifetime> lifetimeToCheck, std::function<void()> functionToRun,
+                          std::optional<juce::uint32> askingWindowToCheck = std::nullopt)
+            : lifetime (std::move (lifetimeToCheck)),
+              function (std::move (functionToRun)),
+              askingWindow (askingWindowToCheck)
+        {
+        }
 
         void messageCallback() override
         {
-            if (lifetime->isAlive())
-                function();
+            if (! lifetime->isAlive())
+                return;
+
+            if (askingWindow.has_value() && *askingWindow != lifetime->currentWindow())
+                return;
+
+            function();
         }
 
     private:
         std::shared_ptr<ProcessorLifetime> lifetime;
         std::function<void()> function;
+        std::optional<juce::uint32> askingWindow;
     };
 } // namespace
 
@@ -38,7 +51,9 @@ bool ProcessorLifetime::launchCounted (const std::shared_ptr<ProcessorLifetime>&
                                        --lifetime->runningJobCount;
                                    });
 
-    if (! started)
+    if (started)
+        ++lifetime->startedJobCount;
+    else
         --lifetime->runningJobCount;
 
     return started;
@@ -50,6 +65,15 @@ void ProcessorLifetime::postIfAlive (const std::shared_ptr<ProcessorLifetime>& l
         return;
 
     (new AliveGuardedCall (lifetime, std::move (function)))->post();
+}
+
+void ProcessorLifetime::postToWindow (const std::shared_ptr<ProcessorLifetime>& lifetime, juce::uint32 askingWindow,
+                                      std::function<void()> function)
+{
+    if (lifetime == nullptr || ! lifetime->isAlive() || lifetime->currentWindow() != askingWindow)
+        return;
+
+    (new AliveGuardedCall (lifetime, std::move (function), askingWindow))->post();
 }
 
 bool ProcessorLifetime::waitForJobs (int timeoutMs) const

@@ -23,8 +23,17 @@ public:
     bool isAlive() const noexcept { return alive.load(); }
     void setAlive (bool shouldBeAlive) noexcept { alive = shouldBeAlive; }
 
+    /** Numbers the processor's windows: each window that opens, and each that closes, starts a new
+        one. A result one window asked for is delivered only while that window is still the
+        current one, so a reopened window never receives what an earlier window asked for. */
+    juce::uint32 currentWindow() const noexcept { return window.load(); }
+    void startNewWindow() noexcept { ++window; }
+
     /** Jobs started and not yet finished. */
     juce::int32 runningJobs() const noexcept { return runningJobCount.load(); }
+
+    /** Jobs started since construction. */
+    juce::int32 startedJobs() const noexcept { return startedJobCount.load(); }
 
     /** Counts the job and starts it through the launcher (a thread of its own by default). When the
         launcher fails, the job does not run and is not counted. Any thread. */
@@ -36,6 +45,11 @@ public:
         delivered; posts nothing when it is not alive now. Any thread. */
     static void postIfAlive (const std::shared_ptr<ProcessorLifetime>& lifetime, std::function<void()> function);
 
+    /** Like postIfAlive, for a result the window `askingWindow` asked for: the function runs only if
+        that window is still the current one when the message is delivered. Any thread. */
+    static void postToWindow (const std::shared_ptr<ProcessorLifetime>& lifetime, juce::uint32 askingWindow,
+                              std::function<void()> function);
+
     /** Waits until no counted job runs, at most `timeoutMs` (0 or less: one check). True when none
         is left. */
     bool waitForJobs (int timeoutMs) const;
@@ -45,4 +59,6 @@ public:
 private:
     std::atomic<bool> alive { true };
     std::atomic<juce::int32> runningJobCount { 0 };
+    std::atomic<juce::int32> startedJobCount { 0 };
+    std::atomic<juce::uint32> window { 0 };
 };

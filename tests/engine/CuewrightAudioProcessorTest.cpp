@@ -146,7 +146,7 @@ TEST_F (ProcessorLifecycle, AJobOutlivingTheDestructorsWaitFindsItsStateStillVal
     EXPECT_EQ (delivered, 0);
 }
 
-TEST_F (ProcessorLifecycle, AfterTheEditorClosesTheOutputIsSilentUntilTheHostPreparesAgain)
+TEST_F (ProcessorLifecycle, ClosingTheEditorStopsTheBackgroundWorkButNotTheAudioCallback)
 {
     CuewrightAudioProcessor processor;
     SimulatedHost host (processor, 48000.0, 512);
@@ -159,10 +159,15 @@ TEST_F (ProcessorLifecycle, AfterTheEditorClosesTheOutputIsSilentUntilTheHostPre
     EXPECT_FALSE (processor.isAlive());
     EXPECT_TRUE (logContains ("[app] prepareForShutdown"));
 
-    float peak = 1.0f;
-    host.playTransport (transport, 0, 4, true, HostFields::all,
-                        [&] (juce::int64, const juce::AudioBuffer<float>& out) { peak = out.getMagnitude (0, out.getNumSamples()); });
-    EXPECT_EQ (peak, 0.0f);
+    int delivered = 0;
+    processor.postIfAlive ([&] { ++delivered; });
+    MessagePump::runFor (50);
+    EXPECT_EQ (delivered, 0) << "no results are delivered while the window is closed";
+
+    // The audio callback goes on following the host.
+    host.playTransport (transport, transport.sampleOfBar (3), 1);
+    EXPECT_TRUE (processor.getTransportDisplay().isPlaying);
+    EXPECT_EQ (processor.getTransportDisplay().bpmText, "120");
 
     processor.prepareToPlay (48000.0, 512);
     EXPECT_FALSE (processor.isShuttingDown());

@@ -802,3 +802,116 @@ TEST_F (Generation, AStaleLoadIsDroppedAndThePreviewShowsTheNewestSettings)
         EXPECT_EQ (rows[i].text, expected[i].text);
     }
 }
+
+namespace
+{
+    /** Lets every running job finish, then delivers what they posted, round after round, until a
+        round changes nothing and starts no job. `jobsStarted` counts the jobs started meanwhile.
+        False when the preview has not settled within 50 rounds. */
+    bool previewSettles (CuewrightAudioProcessor& p, int& jobsStarted)
+    {
+        const auto startedBefore = p.getStartedJobCount();
+        int quietRounds = 0;
+
+        for (int round = 0; round < 50 && quietRounds < 3; ++round)
+        {
+            if (! waitWithoutMessages ([&p] { return p.getRunningJobCount() == 0; }))
+                break;
+
+            const auto revision = p.getSettingsPanelInfo().previewRevision;
+            const auto started = p.getStartedJobCount();
+            MessagePump::runFor (20);
+            const auto quiet = p.getStartedJobCount() == started && p.getSettingsPanelInfo().previewRevision == revision;
+            quietRounds = quiet ? quietRounds + 1 : 0;
+        }
+
+        jobsStarted = p.getStartedJobCount() - startedBefore;
+        return quietRounds >= 3;
+    }
+
+    void expectPreviewOfStoredTimeline (CuewrightAudioProcessor& p)
+    {
+        const auto settings = p.getStatus().settings;
+        const auto timeline = p.getSessionTimeline();
+        ASSERT_TRUE (timeline->isValid());
+        const auto expected = buildCueTextPreview (buildCueList (*timeline, settings.barReadingMode, settings.barOptions,
+                                                                 settings.previewOptions, settings.announcementLanguage),
+                                                   *timeline);
+        const auto rows = p.getSettingsPanelInfo().rows;
+        ASSERT_EQ (rows.size(), expected.size());
+
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ (rows[i].bar, expected[i].bar);
+            EXPECT_EQ (rows[i].text, expected[i].text);
+        }
+    }
+} // namespace
+
+TEST_F (Generation, ThePreviewSettlesOnTheLastTimelineWhenRebuildsOverlap)
+{
+    const auto stateWith = [&] (const SessionTimeline& timeline)
+    {
+        processor->storeSessionTimeline (timeline);
+        return stateText (*processor);
+    };
+
+    const auto first = stateWith (steadyTimeline (600, 44100.0));
+    const auto last = stateWith (steadyTimeline (500, 44100.0, 97.0));
+    processor->resetSession();
+    const auto empty = stateText (*processor);
+    int jobsStarted = 0;
+    ASSERT_TRUE (previewSettles (*processor, jobsStarted));
+
+    {
+        SCOPED_TRACE ("a valid, an empty and a valid project restored within one rebuild");
+        restore (*processor, first);
+        ASSERT_TRUE (waitWithoutMessages ([&] { return processor->getRunningJobCount() == 0; }));
+        restore (*processor, empty);
+        restore (*processor, last);
+
+        EXPECT_TRUE (previewSettles (*processor, jobsStarted)) << "the rebuilds never settle";
+        EXPECT_LE (jobsStarted, 1) << "one stale rebuild makes one more, never two running against each other";
+        EXPECT_EQ (processor->getSessionTimeline()->totalBars, 500);
+        expectPreviewOfStoredTimeline (*processor);
+    }
+
+    {
+        SCOPED_TRACE ("a rebuild's result arrives after the window was closed and opened again");
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+        restore (*processor, first);
+
+        // The rebuild outlives the window's wait for jobs: its result is delivered only to the
+        // next window.
+        ASSERT_TRUE (waitWithoutMessages ([&] { return processor->getRunningJobCount() == 0; }));
+        editor.reset();
+        editor.reset (processor->createEditor());
+        restore (*processor, last);
+
+        EXPECT_TRUE (previewSettles (*processor, jobsStarted)) << "the rebuilds never settle";
+        EXPECT_LE (jobsStarted, 1) << "one stale rebuild makes one more, never two running against each other";
+        EXPECT_EQ (processor->getSessionTimeline()->totalBars, 500);
+        expectPreviewOfStoredTimeline (*processor);
+        editor.reset();
+    }
+}
+
+TEST_F (Generation, ARunWithdrawnByClearingTheSessionStillCountsAsFinished)
+{
+    // The editor waits for "runs finished >= run id": every started run must end counted, also
+    // one whose request the clear withdrew before the thread took it up.
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
+        processor->requestGeneration();
+        processor->clearSession();
+
+        ASSERT_TRUE (waitWithoutMessages ([&] { return ! processor->isThreadRunning(); }));
+        EXPECT_EQ (processor->getGenerationRunsFinished(), processor->getGenerationRunId());
+    }
+
+    ASSERT_TRUE (settle (*processor));
+    EXPECT_EQ (processor->getGenerationRunsFinished(), processor->getGenerationRunId());
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
+}

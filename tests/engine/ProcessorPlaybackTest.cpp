@@ -8,6 +8,7 @@
 
 #include "cues/CueFiles.h"
 #include "cues/SpeechPackFile.h"
+#include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
 #include "harness/MessagePump.h"
@@ -184,6 +185,9 @@ TEST_F (ProcessorPlayback, EachBlockPlaysTheTrackFromTheHostsSamplesElseSecondsE
             EXPECT_EQ (s.playOne (c.position), expectedBlock (channels, 512, c.expected));
         }
 
+        // A play head without a position after a stopped block (after a playing one, the position
+        // is carried forward: see BlocksWithoutAPositionCarryTheLastOneForwardWhileTheHostPlays).
+        s.playOne (positionCountingFromOne (s.transport, inBar3, false));
         EXPECT_EQ (s.playOne (std::nullopt), expectedBlock (channels, 512, silence)) << "a play head without a position";
         EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
     }
@@ -221,16 +225,40 @@ TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPl
 {
     ProbeSession s;
     ASSERT_TRUE (s.loaded);
+    ASSERT_EQ (s.processor.getStatus().state, WorkflowState::Ready);
     const auto at = s.transport.sampleOfBar (2) + 100;
     const auto playing = positionCountingFromOne (s.transport, at);
 
     // The host switches its engine to 44.1 kHz: the 48 kHz track's samples no longer sit at the
-    // host's samples, so nothing may sound until the cues are made again.
+    // host's samples, so nothing may sound until the cues are made again, and the status says why
+    // instead of offering a track to play.
     s.processor.prepareToPlay (44100.0, 512);
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
+    EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+    EXPECT_TRUE (s.processor.getStatus().hasCueAudio) << "the track is kept for when the rate matches again";
 
     s.processor.prepareToPlay (48000.4, 512); // within a hertz, as generation allows
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at));
+    EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Ready);
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textGenerationComplete());
+}
+
+TEST_F (ProcessorPlayback, AProjectRestoredIntoAHostAtAnotherRateSaysSoUntilTheRateMatches)
+{
+    CuewrightAudioProcessor processor;
+    SimulatedHost host (processor, 44100.0, 512);
+    const auto timeline = ProjectMap::withChanges().timeline (48000.0);
+    ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
+    ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
+    MessagePump::runFor (50);
+
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (processor.getStatus().stateMessage, textSampleRateDiffers());
+
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
+    EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
 }
 
 TEST_F (ProcessorPlayback, NothingSoundsWhileARecordPassRecordsEvenWhenATrackArrives)
@@ -347,6 +375,97 @@ TEST_F (ProcessorPlayback, AHostClaimingTheDownbeatOfBarOneFarFromItPlaysOnlyUnd
         EXPECT_EQ (s.playOne (contradiction), expectedBlock (2, 512, 47000));
         contradiction.setTimeInSamples (96000);
     }
+}
+
+TEST_F (ProcessorPlayback, AfterTheWindowClosesMidSongEveryLaterBarStillSoundsOnTime)
+{
+    // Users close plug-in windows during playback. The window's background work stops with it, but
+    // the track plays on at the host's position, bar after bar, to the end of the song.
+    ProbeSession s;
+    ASSERT_TRUE (s.loaded);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (s.processor.createEditor());
+
+    const auto closeAt = s.transport.sampleOfBar (6) + 1000;
+    const auto end = s.session.totalSamples;
+    juce::int64 next = s.transport.sampleOfBar (4);
+    juce::int64 wrongBlocks = 0;
+    std::vector<int> barsHeard;
+
+    const auto playUntil = [&] (juce::int64 until)
+    {
+        const auto from = next;
+        const auto blocks = (until - from) / 512;
+        next = from + blocks * 512;
+
+        s.host.play (blocks,
+                     [&] (juce::int64 block) { return std::optional<Position> (positionCountingFromOne (s.transport, from + block * 512)); },
+                     [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
+                     {
+                         const auto start = from + block * 512;
+
+                         if (decode (out) != expectedBlock (2, 512, start))
+                             ++wrongBlocks;
+
+                         // The first sample of a bar, played where the host reached it.
+                         for (int bar = 1; bar <= 16; ++bar)
+                             if (const auto at = s.transport.sampleOfBar (bar) - start; at >= 0 && at < 512
+                                                                                         && probeIndex (out.getSample (0, (int) at)) == start + at)
+                                 barsHeard.push_back (bar);
+                     });
+    };
+
+    playUntil (closeAt);
+    editor.reset();
+    ASSERT_TRUE (s.processor.isShuttingDown()) << "the background work stopped with the window";
+
+    barsHeard.clear();
+    playUntil (end);
+
+    EXPECT_EQ (wrongBlocks, 0);
+    EXPECT_EQ (barsHeard, (std::vector<int> { 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }));
+    EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
+}
+
+TEST_F (ProcessorPlayback, BlocksWithoutAPositionCarryTheLastOneForwardWhileTheHostPlays)
+{
+    // LV2 hosts send the play position only when it changes other than by playing on, and JUCE 7's
+    // LV2 wrapper forgets it after every block: a block may come without one while the song plays.
+    ProbeSession s (96000.0, 1024);
+    ASSERT_TRUE (s.loaded);
+    juce::Random random (1403);
+    const auto from = s.transport.sampleOfBar (3) + 333;
+    const auto blocks = (s.session.totalSamples - from) / 1024 - 2;
+    juce::int64 wrongBlocks = 0, withheld = 0;
+
+    s.host.play (blocks,
+                 [&] (juce::int64 block) -> std::optional<Position>
+                 {
+                     if (block > 0 && random.nextInt (3) == 0)
+                     {
+                         ++withheld;
+                         return std::nullopt;
+                     }
+
+                     return positionCountingFromOne (s.transport, from + block * 1024);
+                 },
+                 [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
+                 {
+                     if (decode (out) != expectedBlock (2, 1024, from + block * 1024))
+                         ++wrongBlocks;
+                 });
+
+    EXPECT_GT (withheld, 100);
+    EXPECT_EQ (wrongBlocks, 0) << "every block, with or without a position, plays the track at its place";
+
+    // A position given again wins at once (a locate); a stopped host is not carried forward.
+    const auto located = s.transport.sampleOfBar (9) + 77;
+    EXPECT_EQ (s.playOne (std::nullopt), expectedBlock (2, 1024, from + blocks * 1024));
+    EXPECT_EQ (s.playOne (positionCountingFromOne (s.transport, located)), expectedBlock (2, 1024, located));
+    EXPECT_EQ (s.playOne (std::nullopt), expectedBlock (2, 1024, located + 1024));
+    s.playOne (positionCountingFromOne (s.transport, located + 2048, false));
+    EXPECT_EQ (s.playOne (std::nullopt), expectedBlock (2, 1024, silence));
+    EXPECT_EQ (s.playOne (std::nullopt), expectedBlock (2, 1024, silence));
+    EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
 }
 
 //==============================================================================

@@ -130,18 +130,30 @@ TEST_F (RecordPass, AnImportAbortsARunningPass)
     EXPECT_EQ (processor.getStatus().stateMessage, textExportMidiHint());
 }
 
-TEST_F (RecordPass, ClosingTheWindowMidPassDoesNotLeaveTheStateRecording)
+TEST_F (RecordPass, ClosingTheWindowMidPassKeepsRecordingAndThePassBecomesTheTimeline)
 {
     forceHostKind (HostKind::cubase);
     CuewrightAudioProcessor processor;
     SimulatedHost host (processor, 48000.0, 512);
-    host.playTransport (SimulatedTransport::steady (48000.0, 120.0), 0, 40);
+    const auto transport = SimulatedTransport::steady (48000.0, 120.0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+
+    host.playTransport (transport, 0, 40);
     ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::RecordingActive; }));
 
-    processor.prepareForShutdown();
+    editor.reset(); // the user closes the window while the pass plays on
 
-    EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
-    EXPECT_FALSE (processor.getSessionTimeline()->isValid());
+    host.playTransport (transport, 40 * 512, transport.sampleOfBar (9) / 512 - 40);
+    host.playTransport (transport, transport.sampleOfBar (9), 4, false);
+
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getSessionTimeline()->isValid(); }));
+    EXPECT_EQ (processor.getSessionTimeline()->totalBars, 8);
+
+    // Generation is background work, stopped with the window: the session waits for the user.
+    MessagePump::runFor (100);
+    EXPECT_EQ (processor.getGenerationRunId(), 0);
+    EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
+    EXPECT_EQ (processor.getStatus().stateMessage, textClickGenerateCues());
 }
 
 TEST_F (RecordPass, TheAudioThreadFeedsAPassWithoutAllocating)

@@ -7,6 +7,7 @@
 #include "harness/FakeXdgOpen.h"
 #include "harness/LocalHttpServer.h"
 #include "harness/MessagePump.h"
+#include "harness/SmfTrack.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,56 @@ TEST_F (ProcessorRequests, AFeedbackResultAfterTheWindowClosedIsDropped)
 
     EXPECT_FALSE (called);
     EXPECT_TRUE (mailClient.links().isEmpty());
+}
+
+TEST_F (ProcessorRequests, AResultAskedForByAClosedWindowNeverReachesTheNextWindow)
+{
+    // The window closes after the request's job has finished but before its result was delivered;
+    // the user opens the window again at once. The new window must not receive the old result.
+    FakeXdgOpen mailClient (folders.root(), 0);
+    SmfTrack conductor;
+    conductor.tempo (0, 500000).timeSignature (0, 4, 2).endOfTrack (4 * 4 * 480);
+    const TemporaryMidiFile midi (makeStandardMidiFile (0, 480, { conductor }));
+
+    struct Request
+    {
+        const char* what;
+        std::function<void (CuewrightAudioProcessor&, std::function<void()>)> ask;
+    };
+
+    const Request requests[] = {
+        { "MIDI import", [&] (CuewrightAudioProcessor& p, std::function<void()> arrived)
+          { p.importMidiFile (midi.path(), [arrived] (MidiImportResult) { arrived(); }); } },
+        { "feedback report", [] (CuewrightAudioProcessor& p, std::function<void()> arrived)
+          { p.submitFeedbackReport ("asked by the first window", [arrived] (FeedbackSubmitResult) { arrived(); }); } },
+    };
+
+    for (const auto& request : requests)
+    {
+        SCOPED_TRACE (request.what);
+        CuewrightAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        int arrivals = 0;
+
+        request.ask (processor, [&] { ++arrivals; });
+        const auto jobsDone = [&] { return processor.getRunningJobCount() == 0; };
+
+        for (const auto end = juce::Time::getMillisecondCounter() + 10000; ! jobsDone() && juce::Time::getMillisecondCounter() < end;)
+            juce::Thread::sleep (2);
+
+        ASSERT_TRUE (jobsDone());
+        editor.reset();
+        editor.reset (processor.createEditor());
+        MessagePump::runFor (300);
+        EXPECT_EQ (arrivals, 0);
+
+        // The window that is open now gets what it asks for.
+        request.ask (processor, [&] { ++arrivals; });
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return arrivals == 1; }, 10000));
+        editor.reset();
+    }
+
+    EXPECT_EQ (mailClient.links().size(), 1) << "only the second window's report opened the mail client";
 }
 
 TEST_F (ProcessorRequests, AnUpdateCheckAsksTheFeedAndAnswersOnTheMessageThread)
