@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end test of the Cuewright plug-in in a real host: Ardour 7, headless.
 
+Two projects: "full" renders a 48 kHz project with tempo and meter changes from its start;
+"located" renders short ranges of a 96 kHz project that start inside spoken numbers in its slow
+sections (61.5 and 76 BPM), as playback does after a locate.
+
 1. Ardour builds a session with a tempo map (tempo and meter changes) and saves it with the
    plug-in (the VST3 or the LV2 build) as the instrument of a MIDI bus; that bus becomes a route
    template, and Ardour's own tempo map gives the sample position of every bar.
@@ -10,6 +14,11 @@
    Ardour hands it to the plug-in's setStateInformation as when it reopens a project.
 4. Ardour builds the session again from the template and renders it offline to a float WAV.
 5. Every bar's cue onset in the export must lie within the tolerance of Ardour's bar position.
+
+Ardour 7.3 headless often ends abnormally right after an export, and a run that aborted may
+leave a full-length file of garbage: an export counts only when Ardour's export call returned
+success and the two channels of the mono cue agree; a run that ended abnormally without such an
+export is tried once more before the test fails.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (Ardour is not installed), 2 bad usage.
 """
@@ -25,6 +34,7 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ET
+from collections import namedtuple
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cue_onsets  # noqa: E402
@@ -48,6 +58,23 @@ TEMPO_MAP = [
     {"bar": 17, "bpm": 110.0, "num": 4, "den": 4},
 ]
 TAIL_SAMPLES = SAMPLE_RATE // 4  # rendered after the last bar, must stay free of new cues
+
+Project = namedtuple("Project", "rate bar_count tempo_map")
+FULL_PROJECT = Project(SAMPLE_RATE, BAR_COUNT, TEMPO_MAP)
+
+# After a locate, Ardour 7.3 gives an LV2 plug-in a short block and then, at 96 kHz in the slow
+# sections (61.5-76 BPM), a 1024-sample block without a play position. Each range of the located
+# project starts that way inside a spoken bar number, in bar 4 (61.5 BPM) and bar 8 (76 BPM, 3/4):
+# a plug-in that does not carry the position forward loses samples 272 to 1295 of both ranges
+# (measured; the renders are the same every time). Each range runs on past the next bar's cue.
+LOCATED_PROJECT = Project(96000, 12, [
+    {"bar": 1, "bpm": 132.0, "num": 4, "den": 4},
+    {"bar": 3, "bpm": 61.5},
+    {"bar": 7, "bpm": 76.0, "num": 3, "den": 4},
+    {"bar": 11, "bpm": 200.0, "num": 4, "den": 4},
+])
+LOCATED_STARTS = [(4, 95), (8, 120)]  # (bar, milliseconds after its start)
+LOCATED_AFTER_NEXT_BAR_MS = 600
 
 BUS_NAME = "Cue"
 EXPORT_NAME = "cuewright-e2e"
@@ -165,23 +192,24 @@ def route_template_with_state(route, plugin_format, state, work, class_id, lv2_u
 # --------------------------------------------------------------------------------------------------
 # The timeline that matches Ardour's map, and the plug-in state made from it
 
-def build_timeline(bars):
-    """The timeline JSON object for bars 1..BAR_COUNT at Ardour's positions (bars[n] is the first
-    sample of bar n; bars[BAR_COUNT + 1] ends the project)."""
-    tempo_changes = [{"bar": c["bar"], "bpm": c["bpm"], "announceBpm": c["bpm"]} for c in TEMPO_MAP if "bpm" in c]
-    sig_changes = [{"bar": c["bar"], "num": c["num"], "den": c["den"]} for c in TEMPO_MAP if "num" in c]
+def build_timeline(bars, project=FULL_PROJECT):
+    """The timeline JSON object for bars 1..bar_count at Ardour's positions (bars[n] is the first
+    sample of bar n; bars[bar_count + 1] ends the project)."""
+    count = project.bar_count
+    tempo_changes = [{"bar": c["bar"], "bpm": c["bpm"], "announceBpm": c["bpm"]} for c in project.tempo_map if "bpm" in c]
+    sig_changes = [{"bar": c["bar"], "num": c["num"], "den": c["den"]} for c in project.tempo_map if "num" in c]
     return {
         "version": 1,
-        "sampleRate": float(SAMPLE_RATE),
-        "totalSamples": bars[BAR_COUNT + 1],
+        "sampleRate": float(project.rate),
+        "totalSamples": bars[count + 1],
         "analysisStartSample": 0,
         "analysisStartBar": 1,
-        "totalBars": BAR_COUNT,
-        "barEventCount": BAR_COUNT,
+        "totalBars": count,
+        "barEventCount": count,
         "recordedAtMs": 0,
         "tempoChanges": tempo_changes,
         "timeSigChanges": sig_changes,
-        "barSampleMap": [[b, bars[b]] for b in range(1, BAR_COUNT + 1)],
+        "barSampleMap": [[b, bars[b]] for b in range(1, count + 1)],
     }
 
 
@@ -364,39 +392,49 @@ def run_ardour(config, env, work, label, timeout):
     return code, output.splitlines(), seconds
 
 
-def parse_bars(lines):
+def parse_bars(lines, project=FULL_PROJECT):
     bars = {}
     for line in lines:
         if line.startswith("CW-BAR "):
             fields = line.split()
             bars[int(fields[1])] = int(fields[2])
-    if sorted(bars) != list(range(1, BAR_COUNT + 2)):
+    if sorted(bars) != list(range(1, project.bar_count + 2)):
         return None
     return bars
+
+
+def exported_names(lines):
+    """The exports whose export call returned success (the script prints a line after each)."""
+    return {line.split(None, 1)[1].strip() for line in lines if line.startswith("CW-EXPORTED ")}
 
 
 def lua_errors(lines):
     return [line for line in lines if line.startswith("CW-ERROR")]
 
 
-def ardour_base_config(mode, session_dir):
+def ardour_base_config(mode, session_dir, project):
     return {
         "mode": mode,
         "session_dir": session_dir,
         "session_name": "cuewright-e2e",
-        "rate": SAMPLE_RATE,
-        "bars": BAR_COUNT,
-        "changes": TEMPO_MAP,
+        "rate": project.rate,
+        "bars": project.bar_count,
+        "changes": project.tempo_map,
         "bus_name": BUS_NAME,
     }
 
 
-def save_template_session(args, env, work):
+def retry_note(attempt, attempts):
+    left = attempts - attempt
+    return "" if left <= 0 else "; retrying once" if left == 1 else f"; retrying ({left} runs left)"
+
+
+def save_template_session(args, env, work, project):
     """Ardour saves a session with the plug-in on a bus; returns the bus's <Route> and the bars."""
     plugin_id = "Cuewright" if args.format == "vst3" else args.lv2_uri
     for attempt in range(1, args.attempts + 1):
         session_dir = os.path.join(work, f"template-{attempt}")
-        config = ardour_base_config("template", session_dir)
+        config = ardour_base_config("template", session_dir, project)
         config.update({"plugin_type": args.format.upper(), "plugin_id": plugin_id})
         code, lines, seconds = run_ardour(config, env, work, f"template-{attempt}", args.ardour_timeout)
         log(f"Ardour template run {attempt}: exit {code} after {seconds:.1f} s")
@@ -404,93 +442,120 @@ def save_template_session(args, env, work):
         if errors:
             raise Failure("; ".join(errors) + f" (log: {work}/template-{attempt}.log)")
         session_file = os.path.join(session_dir, "cuewright-e2e.ardour")
-        bars = parse_bars(lines)
-        if bars is not None and any(l.startswith("CW-SAVED") for l in lines) and os.path.isfile(session_file):
+        bars = parse_bars(lines, project)
+        problem = None
+        if bars is None or not any(l.startswith("CW-SAVED") for l in lines) or not os.path.isfile(session_file):
+            problem = "the session was not saved"
+        else:
             try:
                 root = ET.parse(session_file).getroot()
             except ET.ParseError as e:
-                log(f"  the saved session does not parse ({e}); trying again")
-                continue
-            for route in root.iter("Route"):
-                if route.get("name") == BUS_NAME:
-                    return route, bars
-            raise Failure(f"the saved session has no bus {BUS_NAME}")
-        # A crash before the session was saved: try again.
-    raise Failure(f"Ardour did not save the template session in {args.attempts} attempts")
+                root, problem = None, f"the saved session does not parse ({e})"
+            if root is not None:
+                for route in root.iter("Route"):
+                    if route.get("name") == BUS_NAME:
+                        return route, bars
+                raise Failure(f"the saved session has no bus {BUS_NAME}")
+        if code == 0:
+            raise Failure(f"Ardour ended normally but {problem} (log: {work}/template-{attempt}.log)")
+        log(f"  Ardour ended abnormally (exit {code}) and {problem}"
+            + retry_note(attempt, args.attempts))
+    raise Failure(f"Ardour ended abnormally in all {args.attempts} template runs (logs in {work})")
 
 
-def render(args, env, work, route_xml, bars):
-    """Renders the session built from the route template; returns the exported audio. Ardour 7.3
-    often crashes right after writing the export: such a file counts only when no run of the
-    bounded number of attempts ends cleanly, and only when its length is exactly the requested
-    range and it holds no stray values."""
+def export_problem(folder, name, length, exported):
+    """Why the export `name` in `folder` cannot be used (None when it can), and its audio. A file
+    counts only when Ardour's export call returned success, it has exactly the requested length,
+    and the two channels of the mono cue agree sample for sample within +-1: an Ardour that
+    aborted can leave a file of the right length holding garbage."""
+    if name not in exported:
+        return "the export call did not return success", None
+    files = [os.path.join(folder, n) for n in os.listdir(folder) if n.lower().endswith(".wav")]
+    if len(files) != 1:
+        return f"the export wrote {len(files)} files", None
+    try:
+        audio = cue_onsets.read_wav(files[0])
+    except ValueError as e:
+        return f"the export is not readable ({e})", None
+    if audio.frames != length:
+        return f"the export has {audio.frames} samples, not {length}", audio
+    damage = cue_onsets.first_implausible_sample(audio)
+    if damage is not None:
+        channel, index = damage
+        return f"the export holds a stray value (channel {channel + 1}, sample {index})", audio
+    disagreement = cue_onsets.first_channel_disagreement(audio)
+    if disagreement is not None:
+        return f"the export's channels disagree from sample {disagreement}", audio
+    return None, audio
+
+
+def render(args, env, work, route_xml, bars, project, exports):
+    """Renders the session built from the route template into one file per export (a dict with
+    "name", "start" and "length" in samples); returns {name: audio}. Ardour 7.3 often ends
+    abnormally during or right after an export: a file counts when its export call returned
+    success and it passes export_problem. When a run ended abnormally before every range had such
+    a file, the next run exports the ranges still missing, up to --attempts runs; a run that
+    ended normally with an unusable file fails the test at once."""
     template_file = os.path.join(work, "route-template.xml")
     with open(template_file, "w", encoding="utf-8") as f:
         f.write(route_xml)
-    export_samples = bars[BAR_COUNT + 1] + TAIL_SAMPLES
-    fallback = None
+    results = {}
 
     for attempt in range(1, args.attempts + 1):
+        pending = [e for e in exports if e["name"] not in results]
         session_dir = os.path.join(work, f"render-{attempt}")
-        export_folder = os.path.join(work, f"export-{attempt}")
-        os.makedirs(export_folder)
-        config = ardour_base_config("render", session_dir)
+        export_root = os.path.join(work, f"export-{attempt}")
+        for e in pending:
+            os.makedirs(os.path.join(export_root, e["name"]))
+        config = ardour_base_config("render", session_dir, project)
         config.update({
             "route_template": template_file,
             "export_preset": EXPORT_PRESET_ID,
-            "export_folder": export_folder,
-            "export_name": EXPORT_NAME,
-            "export_samples": export_samples,
+            "export_folder": export_root,
+            "exports": pending,
             "settle_seconds": args.settle_seconds,
         })
         code, lines, seconds = run_ardour(config, env, work, f"render-{attempt}", args.ardour_timeout)
         errors = lua_errors(lines)
         if errors:
             raise Failure("; ".join(errors) + f" (log: {work}/render-{attempt}.log)")
-        render_bars = parse_bars(lines)
+        render_bars = parse_bars(lines, project)
         if render_bars is not None and render_bars != bars:
             raise Failure("Ardour placed the bars differently in the render session than in the template session")
 
-        files = [os.path.join(export_folder, n) for n in os.listdir(export_folder) if n.lower().endswith(".wav")]
-        audio = None
-        if len(files) == 1:
-            try:
-                audio = cue_onsets.read_wav(files[0])
-            except ValueError:
-                audio = None
-        crashed = code != 0
+        exported = exported_names(lines)
         log(f"Ardour render run {attempt}: exit {code} after {seconds:.1f} s, "
-            f"export {'missing' if audio is None else f'{audio.frames} samples'} (expected {export_samples})")
-        if audio is None or audio.frames != export_samples:
-            continue
-        if not crashed:
-            return audio
-        # A run that ended abnormally counts only when its file is whole: the right length and no
-        # stray values (a crash after a heap corruption can leave a full-length file with garbage
-        # in it). A clean run is preferred; a whole file of a crashed run is kept as the fallback.
-        damage = cue_onsets.first_implausible_sample(audio)
-        if damage is None:
-            log("  Ardour ended abnormally after the export; the file is whole (kept in case no run ends cleanly)")
-            fallback = audio
-        else:
-            channel, index = damage
-            log(f"  Ardour ended abnormally and the file is damaged (channel {channel + 1}, sample {index}: "
-                f"{audio.samples[channel][index]!r})")
-    if fallback is not None:
-        log("using the whole file of a run that ended abnormally")
-        return fallback
-    raise Failure(f"no complete export in {args.attempts} attempts (logs in {work})")
+            f"{len(exported)} of {len(pending)} export calls returned success")
+        problems = []
+        for e in pending:
+            problem, audio = export_problem(os.path.join(export_root, e["name"]), e["name"], e["length"], exported)
+            if problem is None:
+                results[e["name"]] = audio
+            else:
+                problems.append(f"{e['name']}: {problem}")
+        if not problems:
+            if code != 0:
+                log(f"  Ardour ended abnormally (exit {code}) after its export calls returned success; "
+                    "every file is whole and its channels agree: used")
+            return results
+        for problem in problems:
+            log(f"  {problem}")
+        if code == 0:
+            raise Failure(f"Ardour ended normally with unusable exports (logs in {work})")
+        log(f"  Ardour ended abnormally (exit {code})" + retry_note(attempt, args.attempts))
+    raise Failure(f"no usable export of every range: Ardour ended abnormally in all {args.attempts} render runs "
+                  f"(logs in {work})")
 
 
 # --------------------------------------------------------------------------------------------------
 
-def check_onsets(name, audio, bars, tolerance_ms, channel):
-    expected = [bars[b] for b in range(1, BAR_COUNT + 1)]
+def check_onsets(name, audio, bars, tolerance_ms, channel, bar_count=BAR_COUNT):
+    expected = [bars[b] for b in range(1, bar_count + 1)]
     results = cue_onsets.measure(audio, expected, channel=channel)
     limit = tolerance_ms * audio.rate / 1000.0
     failures = []
     log(f"{name}: bar  expected   onset      error")
-    for bar, r in zip(range(1, BAR_COUNT + 1), results):
+    for bar, r in zip(range(1, bar_count + 1), results):
         if r.onset is None:
             verdict = f"no cue found ({r.problem})"
             failures.append(bar)
@@ -504,13 +569,48 @@ def check_onsets(name, audio, bars, tolerance_ms, channel):
                 verdict += "  OUT OF TOLERANCE"
                 failures.append(bar)
         log(f"{name}: {bar:3d} {r.expected:9d}  {'-' if r.onset is None else r.onset:>9}  {verdict}")
-    stray = cue_onsets.sound_after(audio, bars[BAR_COUNT + 1], channel=channel)
+    stray = cue_onsets.sound_after(audio, bars[bar_count + 1], channel=channel)
     if stray is not None:
         log(f"{name}: sound after the end of the last bar at sample {stray}")
         failures.append("end")
     found = [r.onset - r.expected for r in results if r.onset is not None]
     worst = max((abs(e) for e in found), default=0) * 1000.0 / audio.rate
-    log(f"{name}: {len(found)}/{BAR_COUNT} bar cues found, largest error {worst:.3f} ms (limit {tolerance_ms} ms)")
+    log(f"{name}: {len(found)}/{bar_count} bar cues found, largest error {worst:.3f} ms (limit {tolerance_ms} ms)")
+    return failures
+
+
+def located_exports(bars, project):
+    """The ranges of the located project: each starts a little after the start of a bar of
+    LOCATED_STARTS, while its number is being spoken, and runs on past the next bar's cue."""
+    exports = []
+    for bar, offset_ms in LOCATED_STARTS:
+        start = bars[bar] + round(offset_ms * project.rate / 1000.0)
+        end = bars[bar + 1] + round(LOCATED_AFTER_NEXT_BAR_MS * project.rate / 1000.0)
+        exports.append({"name": f"located-bar{bar}", "bar": bar, "start": start, "length": end - start})
+    return exports
+
+
+def check_located_export(export, audio, cue, bars, tolerance_ms):
+    """A range played from a located start must be the cue track's samples of that range, every
+    one of them (a block the plug-in plays without knowing where the host is would be silent or
+    out of place), and the next bar's cue must start on its bar."""
+    name, start = export["name"], export["start"]
+    failures = []
+    difference = cue_onsets.differing_runs(audio, cue, start)
+    if difference:
+        first, length = difference[0]
+        longest = max(n for _, n in difference)
+        log(f"{name}: {sum(n for _, n in difference)} samples differ from the cue track, first {length} from "
+            f"sample {first} of the range ({length * 1000.0 / audio.rate:.1f} ms), longest run {longest}")
+        failures.append(f"{name} samples")
+    next_bar = export["bar"] + 1
+    result = cue_onsets.measure(audio, [bars[next_bar] - start])[0]
+    if result.onset is None or result.problem or abs(result.onset - result.expected) > tolerance_ms * audio.rate / 1000.0:
+        log(f"{name}: bar {next_bar} cue expected at {result.expected}, found {result.onset} {result.problem or ''}")
+        failures.append(f"{name} bar {next_bar}")
+    if not failures:
+        log(f"{name}: located at bar {export['bar']} + {start - bars[export['bar']]} samples, "
+            f"{audio.frames} samples equal to the cue track, bar {next_bar} cue {result.onset - result.expected:+d} samples")
     return failures
 
 
@@ -526,7 +626,12 @@ def main():
     parser.add_argument("--plugin-code", default="Cwr1")
     parser.add_argument("--tolerance-ms", type=float, default=2.0)
     parser.add_argument("--channel", type=int, default=None, help="analyse one output channel (default: all)")
-    parser.add_argument("--attempts", type=int, default=5, help="Ardour runs tried per step before giving up")
+    parser.add_argument("--project", choices=["full", "located"], default="full",
+                        help="full: a 48 kHz project rendered from its start; located: ranges of a 96 kHz "
+                             "project that start inside spoken numbers in its slow sections")
+    parser.add_argument("--attempts", type=int, default=2,
+                        help="Ardour runs per step: a run that ends abnormally without a usable result is retried "
+                             "until this many runs were made")
     parser.add_argument("--ardour-timeout", type=float, default=120.0, help="seconds per Ardour run")
     parser.add_argument("--generation-timeout", type=float, default=180.0, help="seconds for the state maker")
     parser.add_argument("--settle-seconds", type=float, default=2.0,
@@ -544,6 +649,8 @@ def main():
         return SKIP
     if not args.bare_state and not args.state_maker:
         parser.error("--state-maker is required (or --bare-state)")
+    if args.project == "located" and args.bare_state:
+        parser.error("the located project compares the export with the cue WAV: --bare-state cannot be used")
 
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix=f"cuewright-e2e-{args.format}-")
     os.makedirs(work, exist_ok=True)
@@ -554,33 +661,47 @@ def main():
         install_plugin(args, env, home)
         write_export_preset(env)
 
-        route, bars = save_template_session(args, env, work)
+        project = FULL_PROJECT if args.project == "full" else LOCATED_PROJECT
+        route, bars = save_template_session(args, env, work, project)
         log("Ardour's bar positions: " + " ".join(f"{b}:{bars[b]}" for b in sorted(bars)))
 
-        timeline = build_timeline(bars)
+        timeline = build_timeline(bars, project)
         state = make_state(args, env, work, timeline)
         cue_wav = check_state(state, timeline)
+        cue = None
         if cue_wav:
             cue = cue_onsets.read_wav(cue_wav)
             log(f"cue WAV: {cue_wav}, {cue.frames} samples at {cue.rate} Hz")
-            if cue.frames != timeline["totalSamples"] or cue.rate != SAMPLE_RATE:
+            if cue.frames != timeline["totalSamples"] or cue.rate != project.rate:
                 raise Failure("the cue WAV does not span the timeline")
-            if check_onsets("cue WAV", cue, bars, args.tolerance_ms, 0):
+            if check_onsets("cue WAV", cue, bars, args.tolerance_ms, 0, project.bar_count):
                 raise Failure("the generated cue WAV itself does not start its cues on the bars")
         elif not args.bare_state:
             raise Failure("the plug-in state names no cue WAV (\"outputWav\")")
 
         class_id = juce_class_id(args.manufacturer_code, args.plugin_code)
         route_xml = route_template_with_state(route, args.format, state, work, class_id, args.lv2_uri)
-        audio = render(args, env, work, route_xml, bars)
-        if audio.rate != SAMPLE_RATE:
-            raise Failure(f"the export runs at {audio.rate} Hz, not {SAMPLE_RATE}")
-        failures = check_onsets(f"Ardour {args.format.upper()} export", audio, bars, args.tolerance_ms, args.channel)
+        if args.project == "full":
+            exports = [{"name": EXPORT_NAME, "start": 0, "length": bars[project.bar_count + 1] + project.rate // 4}]
+        else:
+            exports = located_exports(bars, project)
+        audios = render(args, env, work, route_xml, bars, project, exports)
+        for audio in audios.values():
+            if audio.rate != project.rate:
+                raise Failure(f"the export runs at {audio.rate} Hz, not {project.rate}")
+
+        if args.project == "full":
+            failures = check_onsets(f"Ardour {args.format.upper()} export", audios[EXPORT_NAME], bars,
+                                    args.tolerance_ms, args.channel, project.bar_count)
+        else:
+            failures = []
+            for export in exports:
+                failures += check_located_export(export, audios[export["name"]], cue, bars, args.tolerance_ms)
         if failures:
             raise Failure(f"bars off or missing in the {args.format.upper()} render: {failures}")
         passed = True
-        log(f"PASSED: {args.format.upper()} in Ardour, every bar's cue within {args.tolerance_ms} ms "
-            f"({time.monotonic() - started:.1f} s)")
+        log(f"PASSED: {args.format.upper()} in Ardour, {args.project} project, every bar's cue within "
+            f"{args.tolerance_ms} ms ({time.monotonic() - started:.1f} s)")
         return 0
     except Skip as e:
         log(f"SKIPPED: {e}")

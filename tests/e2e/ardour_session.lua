@@ -16,9 +16,9 @@
 --   plugin_id       plug-in name (VST3) or URI (LV2)      (template mode)
 --   route_template  absolute path of the route template   (render mode)
 --   export_preset   id of the export preset to use        (render mode)
---   export_folder   absolute folder for the exported file (render mode)
---   export_name     file name of the export, without extension (render mode)
---   export_samples  length of the exported range in samples, from sample 0 (render mode)
+--   export_folder   absolute folder holding an existing folder for each export (render mode)
+--   exports         list of { name = export name, start = first sample, length = samples }, each
+--                   exported into export_folder/name (render mode)
 --   settle_seconds  time given to the restored plug-in before the export starts (render mode)
 --
 -- Everything the driver parses is printed on lines starting with "CW-".
@@ -145,16 +145,23 @@ elseif cfg.mode == "render" then
 		ARDOUR.LuaAPI.usleep (math.floor (cfg.settle_seconds * 1000000))
 	end
 
-	local export = Session:simple_export ()
-	export:set_name (cfg.export_name)
-	export:set_folder (cfg.export_folder)
-	export:set_range (0, cfg.export_samples)
-	if not export:set_preset (cfg.export_preset) then fail ("export preset " .. cfg.export_preset .. " not found") end
-	if not export:check_outputs () then fail ("the export has no outputs") end
+	-- Each range is exported on its own: the export locates to its start, as playback does.
+	for _, range in ipairs (cfg.exports) do
+		local export = Session:simple_export ()
+		-- The preset first: loading it sets the file name from the preset's fields.
+		if not export:set_preset (cfg.export_preset) then fail ("export preset " .. cfg.export_preset .. " not found") end
+		export:set_name (range.name)
+		export:set_folder (cfg.export_folder .. "/" .. range.name) -- a folder of its own: the name may not stick
+		export:set_range (range.start, range.start + range.length)
+		if not export:check_outputs () then fail ("the export has no outputs") end
 
-	io.stdout:flush ()
-	if not export:run_export () then fail ("the export failed") end
-	print ("CW-EXPORTED")
+		io.stdout:flush ()
+		if not export:run_export () then fail ("the export " .. range.name .. " failed") end
+		-- Printed at once: Ardour may abort right after an export, and the driver uses only
+		-- files whose export call is known to have returned success.
+		print ("CW-EXPORTED " .. range.name)
+		io.stdout:flush ()
+	end
 else
 	fail ("unknown mode " .. tostring (cfg.mode))
 end

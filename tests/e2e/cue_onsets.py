@@ -133,3 +133,37 @@ def first_implausible_sample(audio, limit=1.0):
         if bad is not None:
             return c, bad
     return None
+
+
+def first_channel_disagreement(audio):
+    """The first sample index at which the channels differ, or None. The plug-in writes its mono
+    cue track to every output channel, so a file whose channels disagree was not written whole
+    (seen after Ardour 7.3 aborted: junk every 2048 samples in one channel)."""
+    if audio.channels < 2:
+        return None
+    first = audio.samples[0]
+    for other in audio.samples[1:]:
+        if other != first:
+            return next(i for i, (a, b) in enumerate(zip(first, other)) if a != b)
+    return None
+
+
+def differing_runs(audio, reference, offset, tolerance=1e-6):
+    """Where `audio` (channel 0) differs from `reference` (channel 0) read from sample `offset` on:
+    a list of (first sample, length) runs of samples differing by more than `tolerance`. Samples
+    beyond the reference's end count as silence."""
+    ours, theirs = audio.samples[0], reference.samples[0]
+    runs = []
+    run_start = None
+    for i in range(audio.frames):
+        j = offset + i
+        wanted = theirs[j] if 0 <= j < reference.frames else 0.0
+        if abs(ours[i] - wanted) > tolerance:
+            if run_start is None:
+                run_start = i
+        elif run_start is not None:
+            runs.append((run_start, i - run_start))
+            run_start = None
+    if run_start is not None:
+        runs.append((run_start, audio.frames - run_start))
+    return runs

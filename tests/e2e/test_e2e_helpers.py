@@ -74,6 +74,21 @@ class WavReading(unittest.TestCase):
                 cue_onsets.read_wav(path)
 
 
+    def test_a_lost_block_is_found_where_the_export_differs_from_the_cue_track(self):
+        cue = silent(8192, channels=1)
+        add_cue(cue, 100, length=4000)
+        played = silent(2000, channels=2)
+        for c in range(2):
+            for i in range(2000):
+                played.samples[c][i] = cue.samples[0][1000 + i]
+            for i in range(272, 272 + 1024):
+                played.samples[c][i] = 0.0  # a block the plug-in could not place
+        self.assertEqual(cue_onsets.differing_runs(played, cue, 1000), [(272, 1024)])
+        self.assertEqual(cue_onsets.differing_runs(played, cue, 1001)[0][0], 0)
+        self.assertIsNone(cue_onsets.first_channel_disagreement(played))
+        played.samples[1][5] = 0.125
+        self.assertEqual(cue_onsets.first_channel_disagreement(played), 5)
+
     def test_stray_values_of_a_corrupted_export_are_found(self):
         audio = silent(8192)
         add_cue(audio, 0, level=1.0)
@@ -83,6 +98,81 @@ class WavReading(unittest.TestCase):
         audio.samples[1][4096] = 0.0
         audio.samples[0][2048] = float("nan")
         self.assertEqual(cue_onsets.first_implausible_sample(audio), (0, 2048))
+
+
+class ExportAcceptance(unittest.TestCase):
+    """Headless Ardour 7.3 often aborts around an export and may leave a full-length file of
+    garbage: only a file whose export call returned success and whose channels agree counts, and
+    a run that ended abnormally without one is tried once more."""
+
+    FRAMES = 8192
+
+    def write_export(self, folder, left, right):
+        os.makedirs(folder, exist_ok=True)
+        interleaved = [v for pair in zip(left, right) for v in pair]
+        write_wav(os.path.join(folder, "export.wav"), 3, 32, 2, interleaved, "f")
+
+    def cue(self):
+        return [0.25 * ((i % 97) / 97.0) for i in range(self.FRAMES)]
+
+    def test_only_a_whole_file_of_a_successful_export_call_counts(self):
+        with tempfile.TemporaryDirectory() as root:
+            good, junk = os.path.join(root, "good"), os.path.join(root, "junk")
+            self.write_export(good, self.cue(), self.cue())
+            damaged = self.cue()
+            for i in range(2048, self.FRAMES, 2048):
+                damaged[i] = -0.75  # junk every 2048 samples in one channel, within +-1
+            self.write_export(junk, self.cue(), damaged)
+
+            problem, audio = ardour_e2e.export_problem(good, "good", self.FRAMES, {"good"})
+            self.assertIsNone(problem)
+            self.assertEqual(audio.frames, self.FRAMES)
+            self.assertIn("did not return success", ardour_e2e.export_problem(good, "good", self.FRAMES, set())[0])
+            self.assertIn("samples, not", ardour_e2e.export_problem(good, "good", self.FRAMES + 1, {"good"})[0])
+            self.assertIn("channels disagree from sample 2048",
+                          ardour_e2e.export_problem(junk, "junk", self.FRAMES, {"junk"})[0])
+
+    def render_with_runs(self, runs):
+        """Runs render() with Ardour replaced by `runs`: one (exit code, write files) per run."""
+        calls = []
+
+        def fake_run_ardour(config, env, work, label, timeout):
+            code, write = runs[len(calls)]
+            calls.append(label)
+            exported = []
+            if write:
+                for e in config["exports"]:
+                    self.write_export(os.path.join(config["export_folder"], e["name"]), self.cue(), self.cue())
+                    exported.append("CW-EXPORTED " + e["name"])
+            return code, exported, 1.0
+
+        args = type("Args", (), {"attempts": 2, "ardour_timeout": 1, "settle_seconds": 0})()
+        saved = ardour_e2e.run_ardour
+        ardour_e2e.run_ardour = fake_run_ardour
+        output = io.StringIO()
+        try:
+            with tempfile.TemporaryDirectory() as work, redirect_stdout(output):
+                exports = [{"name": "range", "start": 0, "length": self.FRAMES}]
+                result = ardour_e2e.render(args, {}, work, "<Route/>", {}, ardour_e2e.FULL_PROJECT, exports)
+        finally:
+            ardour_e2e.run_ardour = saved
+        return result, calls, output.getvalue()
+
+    def test_a_run_that_aborted_before_its_export_is_retried_once_and_says_so(self):
+        result, calls, output = self.render_with_runs([(-6, False), (0, True)])
+        self.assertEqual(len(calls), 2)
+        self.assertIn("ended abnormally (exit -6); retrying once", output)
+        self.assertEqual(result["range"].frames, self.FRAMES)
+
+    def test_an_export_that_returned_success_counts_although_ardour_aborted_afterwards(self):
+        result, calls, output = self.render_with_runs([(-6, True)])
+        self.assertEqual(len(calls), 1)
+        self.assertIn("after its export calls returned success", output)
+        self.assertIn("range", result)
+
+    def test_two_aborted_runs_fail(self):
+        with self.assertRaises(ardour_e2e.Failure):
+            self.render_with_runs([(-11, False), (-6, False)])
 
 
 class OnsetCheck(unittest.TestCase):
