@@ -5,18 +5,42 @@
 ConfirmContent::ConfirmContent (const ThemePalette& paletteToUse, float s, const juce::String& titleText, const juce::String& messageText, const juce::String& confirmTextToUse, const juce::String& cancelTextToUse, std::function<void (bool confirmed)> onResultFunction)
     : palette (paletteToUse), scale (s), title (titleText), message (messageText), confirmText (confirmTextToUse), cancelText (cancelTextToUse), onResult (std::move (onResultFunction))
 {
-    // TODO: set up the children (message editor, buttons) and add them visibly.
+    applyDialogLook (palette);
+
+    setupMessageEditor (messageEditor, palette, scale);
+    messageEditor.setText (message, false);
+    addAndMakeVisible (messageEditor);
+
+    // Each click calls a copy: answering may delete this content while the function runs.
+    cancelButton.setButtonText (cancelText);
+    styleDialogButton (cancelButton, palette, false);
+    cancelButton.onClick = [this]
+    {
+        if (auto result = onResult)
+            result (false);
+    };
+    addAndMakeVisible (cancelButton);
+
+    confirmButton.setButtonText (confirmText);
+    styleDialogButton (confirmButton, palette, true);
+    confirmButton.onClick = [this]
+    {
+        if (auto result = onResult)
+            result (true);
+    };
+    addAndMakeVisible (confirmButton);
 }
 
 ConfirmContent::~ConfirmContent() = default;
 
 void ConfirmContent::paint (juce::Graphics& g)
 {
-    // TODO: drawDialogPanel over the whole content, then drawDialogTitle.
-    juce::ignoreUnused (g);
+    drawDialogPanel (g, getLocalBounds().toFloat(), palette, scale);
+    drawDialogTitle (g, getLocalBounds().toFloat(), palette, scale, title);
 }
 
 void ConfirmContent::resized()
 {
-    // TODO: layoutMessageEditor, then the buttons.
+    layoutMessageEditor (messageEditor, getLocalBounds(), scale, message);
+    layoutDialogButtonPair (getLocalBounds(), scale, cancelButton, confirmButton);
 }

@@ -1,45 +1,146 @@
 #include "ui/DialogHelpers.h"
 
-// TODO: still to be implemented; each stub does nothing.
+#include "ui/DialogUnits.h"
+#include "ui/UiFonts.h"
+
+namespace
+{
+// The text of a dialog is laid out into this height, so no message is ever cut by the layout.
+constexpr float unboundedLayoutHeight = 10000000.0f;
+
+// Lines of a message lie this far apart beyond their own boxes.
+constexpr int extraLineGap = 2;
+} // namespace
 
 void drawDialogPanel (juce::Graphics& g, juce::Rectangle<float> bounds, const ThemePalette& palette, float s)
 {
-    juce::ignoreUnused (g, bounds, palette, s);
+    const auto corner = 10.0f * s;
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x57));
+    g.fillRoundedRectangle (bounds.translated (0.0f, 3.0f * s), corner + 2.0f);
+
+    g.setColour (palette.surface);
+    g.fillRoundedRectangle (bounds, corner);
+
+    const juce::Rectangle<float> outline (bounds.getX() + 0.5f,
+                                          bounds.getY() + 0.5f,
+                                          juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
+                                          juce::jmax (bounds.getHeight() - 1.0f, 0.0f));
+    g.setColour (palette.divider.withAlpha ((juce::uint8) 0xd9));
+    g.drawRoundedRectangle (outline, corner, 1.0f);
 }
 
 void drawDialogTitle (juce::Graphics& g, juce::Rectangle<float> bounds, const ThemePalette& palette, float s, const juce::String& title)
 {
-    juce::ignoreUnused (g, bounds, palette, s, title);
+    const auto u = DialogUnits::forScale (s);
+    const auto width = juce::roundToInt (bounds.getWidth());
+
+    g.setFont (makeUiFont ((float) u.title * 0.92f, UiFontStyle::semibold));
+    g.setColour (palette.text);
+    g.drawFittedText (title, u.margin, u.margin, width - 2 * u.margin, u.title, juce::Justification::centredLeft, 1, 0.0f);
 }
 
 void styleDialogButton (juce::TextButton& button, const ThemePalette& palette, bool primary)
 {
-    juce::ignoreUnused (button, palette, primary);
+    if (primary)
+    {
+        button.setColour (juce::TextButton::buttonColourId, palette.primaryButton);
+        button.setColour (juce::TextButton::buttonOnColourId, palette.primaryButton.brighter (0.08f));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xf0ffffff));
+        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+        return;
+    }
+
+    button.setColour (juce::TextButton::buttonColourId, palette.rowAlt);
+    button.setColour (juce::TextButton::buttonOnColourId, palette.highlight);
+    button.setColour (juce::TextButton::textColourOffId, palette.text);
+    button.setColour (juce::TextButton::textColourOnId, palette.text);
 }
 
 void setupMessageEditor (juce::TextEditor& editor, const ThemePalette& palette, float s)
 {
-    juce::ignoreUnused (editor, palette, s);
+    const auto u = DialogUnits::forScale (s);
+
+    editor.setMultiLine (true, true);
+    editor.setReadOnly (true);
+    editor.setCaretVisible (false);
+    editor.setScrollbarsShown (false);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
+    editor.setColour (juce::TextEditor::textColourId, palette.textSecondary);
+
+    const juce::Font font (makeUiFont (u.messageFontHeight, UiFontStyle::regular));
+    editor.setFont (font);
+    editor.applyFontToAllText (font);
 }
 
 void layoutMessageEditor (juce::TextEditor& editor, juce::Rectangle<int> area, float s, const juce::String& message)
 {
-    juce::ignoreUnused (editor, area, s, message);
+    const auto u = DialogUnits::forScale (s);
+    const auto w = area.getWidth();
+    const auto h = area.getHeight();
+
+    const auto top = juce::jmin (h, u.margin + u.title + u.gap);
+    const auto reserve = u.gap + u.button + u.padding;
+    const auto height = juce::jmax (h - top - juce::jmin (h - top, reserve), 0);
+    const auto width = juce::jmax (w - 2 * u.margin, 0);
+
+    // Measured at the nominal dialog width, as the dialog's height was.
+    const auto needsScrolling = height < measureWrappedTextHeight (message, u.messageFontHeight, u.width - 2 * u.margin);
+
+    if (editor.areScrollbarsShown() != needsScrolling)
+        editor.setScrollbarsShown (needsScrolling);
+
+    editor.setBounds (area.getX() + u.margin, area.getY() + top, width, height);
 }
 
 void layoutDialogButtonPair (juce::Rectangle<int> area, float s, juce::Button& left, juce::Button& right)
 {
-    juce::ignoreUnused (area, s, left, right);
+    const auto u = DialogUnits::forScale (s);
+    const auto h = area.getHeight();
+
+    const auto bottom = h - juce::jmin (h, u.padding);
+    const auto top = area.getY() + bottom - juce::jmin (bottom, u.button);
+    const auto inner = area.getWidth() - 2 * u.margin;
+    const auto gap = u.buttonGap;
+    const auto buttonWidth = inner > 0 ? (inner - gap) / 2 : -gap / 2;
+
+    left.setBounds (area.getX() + u.margin, top, juce::jmax (buttonWidth, 0), u.button);
+    right.setBounds (area.getX() + u.margin + buttonWidth + gap, top, juce::jmax (buttonWidth, 0), u.button);
 }
 
 int measureWrappedTextHeight (const juce::String& text, float fontHeight, int width)
 {
-    juce::ignoreUnused (text, fontHeight, width);
-    return 0;
+    if (width < 1 || text.isEmpty())
+        return 0;
+
+    juce::AttributedString attributed;
+    attributed.append (text, juce::Font (makeUiFont (fontHeight, UiFontStyle::regular)));
+    attributed.setLineSpacing (2.0f);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.setJustification (juce::Justification::left);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, (float) width, unboundedLayoutHeight);
+
+    const auto lines = layout.getNumLines();
+
+    if (lines == 0)
+        return 0;
+
+    auto lineBoxes = layout.getLine (0).getLineBounds();
+
+    for (int i = 1; i < lines; ++i)
+        lineBoxes = lineBoxes.getUnion (layout.getLine (i).getLineBounds());
+
+    const auto height = juce::roundToInt (lineBoxes.getHeight());
+    return lines >= 2 ? height + extraLineGap * (lines - 1) : height;
 }
 
 int dialogMessageHeight (float s, const juce::String& message)
 {
-    juce::ignoreUnused (s, message);
-    return 0;
+    const auto u = DialogUnits::forScale (s);
+    const auto text = juce::jmax (measureWrappedTextHeight (message, u.messageFontHeight, u.width - 2 * u.margin), u.minimumMessageHeight);
+    return u.padding + text + 2 * u.gap + u.button + u.title + u.margin;
 }

@@ -3,15 +3,105 @@
 #include "ui/DialogPlacement.h"
 #include "ui/PluginDraggableDialogContent.h"
 
+namespace
+{
+/** Every dialog window alive, so an owner can find its own. Message thread. */
+juce::Array<PluginDialogWindow*>& openDialogs()
+{
+    static juce::Array<PluginDialogWindow*> windows;
+    return windows;
+}
+} // namespace
+
 PluginDialogWindow::PluginDialogWindow (juce::Colour backgroundColour)
     : juce::DialogWindow ({}, backgroundColour, true, true, 1.0f)
 {
+    openDialogs().add (this);
+}
+
+PluginDialogWindow::~PluginDialogWindow()
+{
+    openDialogs().removeFirstMatchingValue (this);
 }
 
 void PluginDialogWindow::showContent (juce::Component* parent, PluginDraggableDialogContent* content, int width, int height, float s)
 {
-    // TODO: no title bar, not resizable, always on top; placeDialogBounds; enterModalState
-    // (delete when dismissed). Until then the window only takes ownership of the content.
-    juce::ignoreUnused (parent, width, height, s);
-    setContentOwned (content, false);
+    owner = parent;
+
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight (0);
+    setResizable (false, false);
+    setAlwaysOnTop (true);
+
+    setContentOwned (content, true);
+
+    // A new desktop window sits at the screen's top-left corner; a dialog without a parent keeps
+    // the centre it starts with, so it starts at the centre of the main display.
+    if (parent == nullptr)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            setCentrePosition (display->userArea.getCentre());
+
+    placeDialogBounds (*this, parent, width, height, s);
+
+    auto closedWithoutAnswer = [shared = outcome] (int)
+    {
+        if (shared->settled)
+            return;
+
+        shared->settled = true;
+
+        if (auto deliver = std::move (shared->whenClosed))
+            deliver();
+    };
+
+    enterModalState (true, juce::ModalCallbackFunction::create (std::move (closedWithoutAnswer)), true);
+}
+
+void PluginDialogWindow::answer (std::function<void()> deliver)
+{
+    if (outcome->settled)
+        return;
+
+    outcome->settled = true;
+    outcome->whenClosed = nullptr;
+
+    exitModalState (0);
+
+    // The window stays until the modal manager deletes it on a later turn; whatever the answer
+    // does (even closing the editor, which deletes this window), nothing here is touched after it.
+    if (deliver)
+        deliver();
+}
+
+void PluginDialogWindow::setAnswerWhenClosed (std::function<void()> deliver)
+{
+    if (! outcome->settled)
+        outcome->whenClosed = std::move (deliver);
+}
+
+void PluginDialogWindow::closeButtonPressed()
+{
+    exitModalState (0);
+}
+
+void dismissDialogsOwnedBy (juce::Component& parent)
+{
+    juce::Array<PluginDialogWindow*> owned;
+
+    for (auto* window : openDialogs())
+        if (auto* windowOwner = window->getOwner(); windowOwner == &parent || parent.isParentOf (windowOwner))
+            owned.add (window);
+
+    for (auto* window : owned)
+    {
+        if (! openDialogs().contains (window))
+            continue;
+
+        window->outcome->settled = true;
+        window->outcome->whenClosed = nullptr;
+
+        // Deleted now rather than by the modal manager later: the dialog must not outlive the
+        // owner that is closing.
+        delete window;
+    }
 }
