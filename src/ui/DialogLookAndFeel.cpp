@@ -18,8 +18,9 @@ void DialogLookAndFeel::applyPalette (const ThemePalette& palette)
 
 juce::Font DialogLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    // The framework's size, in the interface face.
-    return makeUiFont (juce::jmin (15.0f, (float) buttonHeight * 0.6f), UiFontStyle::medium);
+    // In proportion to the button, so the longest label ("Skip This Version") fits a third of the
+    // dialog's width at every scale; never above the framework's 15.
+    return makeUiFont (juce::jmin (15.0f, (float) buttonHeight * 0.38f), UiFontStyle::regular);
 }
 
 void DialogLookAndFeel::drawToggleButton (juce::Graphics& g,

@@ -16,6 +16,7 @@ struct ManualUpdateCheckRequest
     /** Not owned. Held weakly: the parent may be destroyed before the result is handled, and a
         dialog must then not be placed over it. */
     juce::Component::SafePointer<juce::Component> parent;
+    bool parentGiven = false; ///< a parent was given: once it is gone, no dialog is shown
     CuewrightAudioProcessor* processor = nullptr;
     ThemePalette palette;
     float scale = 1.0f;

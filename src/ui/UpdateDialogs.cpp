@@ -1,15 +1,83 @@
 #include "ui/UpdateDialogs.h"
 
 #include "engine/CuewrightAudioProcessor.h"
+#include "support/InterfaceLabels.h"
+#include "support/LinkOpener.h"
 #include "support/ProductInfo.h"
+#include "ui/DialogUnits.h"
 #include "ui/PluginDialogWindow.h"
 #include "ui/StandardDialogs.h"
 #include "ui/UpdateAvailableContent.h"
 
+namespace
+{
+    /** The page the download button opens. The feed offers a Windows installer only: on any other
+        system the releases page lets the user find what runs there. */
+    juce::String downloadPageToOpen (const UpdateInfo& info)
+    {
+       #if JUCE_WINDOWS
+        return updateDownloadAddress (info);
+       #else
+        juce::ignoreUnused (info);
+        return ProductInfo::releasesPage().trim();
+       #endif
+    }
+
+    /** Only https pages are opened: the address may come from the release feed. */
+    bool isHttpsAddress (const juce::String& address)
+    {
+        if (! address.startsWithIgnoreCase ("https://") || address.length() <= 8)
+            return false;
+
+        for (auto character : address)
+            if (juce::CharacterFunctions::isWhitespace (character) || character < 0x20 || character == 0x7f)
+                return false;
+
+        return true;
+    }
+} // namespace
+
 void showUpdateAvailableDialog (juce::Component* parent, const ThemePalette& palette, float s, CuewrightAudioProcessor* processor, const UpdateInfo& info)
 {
-    // TODO: the offer window and its choice function.
-    juce::ignoreUnused (parent, palette, s, processor, info);
+    const auto offerText = textVersionComparison (ProductInfo::version, info.version, info.releaseNotes);
+
+    auto* window = new PluginDialogWindow (palette.surface);
+    juce::Component::SafePointer<PluginDialogWindow> safeWindow (window);
+    juce::Component::SafePointer<juce::Component> safeParent (parent);
+
+    // The processor is reached only while its lifetime says it is alive: a choice made after it
+    // was shut down or destroyed changes nothing.
+    auto lifetime = processor != nullptr ? processor->getLifetime() : nullptr;
+
+    auto choose = [safeWindow, safeParent, processor, lifetime, info, palette, s] (int choice)
+    {
+        auto* w = safeWindow.getComponent();
+
+        if (w == nullptr)
+            return;
+
+        w->answer ([safeParent, processor, lifetime, info, palette, s, choice]
+        {
+            switch ((UpdateChoice) choice)
+            {
+                case UpdateChoice::download:
+                    openUpdateDownload (info, safeParent.getComponent(), palette, s);
+                    break;
+
+                case UpdateChoice::skipVersion:
+                    if (processor != nullptr && lifetime != nullptr && lifetime->isAlive())
+                        processor->getUpdateChecker().setSkippedVersion (info.version);
+                    break;
+
+                case UpdateChoice::later:
+                default:
+                    break;
+            }
+        });
+    };
+
+    auto* content = new UpdateAvailableContent (palette, s, offerText, std::move (choose));
+    window->showContent (parent, content, juce::roundToInt (392.0f * s), juce::roundToInt (400.0f * s), s);
 }
 
 void runManualUpdateCheck (juce::Component* parent,
@@ -19,20 +87,62 @@ void runManualUpdateCheck (juce::Component* parent,
                            std::function<void (const UpdateInfo&)> onUpdateAvailable,
                            std::function<void()> onCheckFinished)
 {
-    // TODO: requestUpdateCheck, then post the request and the result to handleManualUpdateCheckResult.
-    juce::ignoreUnused (parent, processor, palette, s, onUpdateAvailable, onCheckFinished);
+    ManualUpdateCheckRequest request;
+    request.parent = parent;
+    request.parentGiven = parent != nullptr;
+    request.processor = processor;
+    request.palette = palette;
+    request.scale = s;
+    request.onUpdateAvailable = std::move (onUpdateAvailable);
+    request.onCheckFinished = std::move (onCheckFinished);
+
+    if (processor == nullptr)
+        return;
+
+    processor->requestUpdateCheck ([request, lifetime = processor->getLifetime()] (UpdateCheckResult result)
+    {
+        // Handled one turn later, and only while the processor is still alive then: the request
+        // reaches the processor (and the parent, held weakly) again.
+        ProcessorLifetime::postIfAlive (lifetime, [request, result]
+        {
+            handleManualUpdateCheckResult (request, result);
+        });
+    });
 }
 
 void handleManualUpdateCheckResult (const ManualUpdateCheckRequest& request, const UpdateCheckResult& result)
 {
-    // TODO: the offer, "latest version" or the failure message, then onCheckFinished.
-    juce::ignoreUnused (request, result);
+    auto* parent = request.parent.getComponent();
+    const auto parentGone = request.parentGiven && parent == nullptr;
+
+    if (result.updateAvailable)
+    {
+        // A manual check offers a skipped release too.
+        if (request.onUpdateAvailable)
+            request.onUpdateAvailable (result.latest);
+        else if (! parentGone)
+            showUpdateAvailableDialog (parent, request.palette, request.scale, request.processor, result.latest);
+    }
+    else if (! parentGone)
+    {
+        if (result.ok)
+            showMessageDialog (parent, request.palette, request.scale, textSoftwareUpdateDialogTitle(), textLatestVersion (ProductInfo::version), textDismiss());
+        else
+            showMessageDialog (parent, request.palette, request.scale, textUpdateCheckFailed(), textCannotReachUpdateServer(), textDismiss());
+    }
+
+    if (request.onCheckFinished)
+        request.onCheckFinished();
 }
 
 void openUpdateDownload (const UpdateInfo& info, juce::Component* parent, const ThemePalette& palette, float s)
 {
-    // TODO: launch the browser; the "Download Failed" message when it cannot be opened.
-    juce::ignoreUnused (info, parent, palette, s);
+    const auto address = downloadPageToOpen (info);
+    const auto opened = isHttpsAddress (address) && LinkOpener::openLink (address);
+
+    // The message names the releases page, not the address that failed.
+    if (! opened)
+        showMessageDialog (parent, palette, s, textDownloadFailed(), textCannotOpenBrowser(), textDismiss());
 }
 
 juce::String updateDownloadAddress (const UpdateInfo& info)
