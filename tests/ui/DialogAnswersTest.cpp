@@ -26,7 +26,7 @@ struct Answer
 
 using Answers = std::shared_ptr<std::vector<Answer>>;
 
-struct DialogAnswers : ::testing::Test
+struct DialogAnswersOnDesktop : ::testing::Test
 {
     TemporaryUserFolders folders;
     const ThemePalette palette = makeThemePalette (0);
@@ -88,7 +88,7 @@ struct HostModalWindow : juce::Component
 };
 } // namespace
 
-TEST_F (DialogAnswers, EachButtonOfAConfirmDialogDeliversItsAnswerOnceEvenWhenClickedAgain)
+TEST_F (DialogAnswersOnDesktop, EachButtonOfAConfirmDialogDeliversItsAnswerOnceEvenWhenClickedAgain)
 {
     const struct
     {
@@ -120,7 +120,7 @@ TEST_F (DialogAnswers, EachButtonOfAConfirmDialogDeliversItsAnswerOnceEvenWhenCl
     }
 }
 
-TEST_F (DialogAnswers, TheOptionDialogDeliversTheCheckboxStateAtTheMomentOfThePress)
+TEST_F (DialogAnswersOnDesktop, TheOptionDialogDeliversTheCheckboxStateAtTheMomentOfThePress)
 {
     const struct
     {
@@ -158,7 +158,7 @@ TEST_F (DialogAnswers, TheOptionDialogDeliversTheCheckboxStateAtTheMomentOfThePr
     }
 }
 
-TEST_F (DialogAnswers, EveryWayOfClosingWithoutAButtonDeliversTheCancelAnswerOnce)
+TEST_F (DialogAnswersOnDesktop, EveryWayOfClosingWithoutAButtonDeliversTheCancelAnswerOnce)
 {
     const struct
     {
@@ -204,7 +204,7 @@ TEST_F (DialogAnswers, EveryWayOfClosingWithoutAButtonDeliversTheCancelAnswerOnc
     }
 }
 
-TEST_F (DialogAnswers, TheMessageDialogsButtonAndEscapeBothJustCloseIt)
+TEST_F (DialogAnswersOnDesktop, TheMessageDialogsButtonAndEscapeBothJustCloseIt)
 {
     showMessageDialog (nullptr, palette, 1.0f, "Import failed", "The file is not a MIDI file.", "Dismiss");
     DialogDriver::click (button ("Dismiss"));
@@ -218,7 +218,7 @@ TEST_F (DialogAnswers, TheMessageDialogsButtonAndEscapeBothJustCloseIt)
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (DialogAnswers, WithoutACallbackTheButtonsOnlyClose)
+TEST_F (DialogAnswersOnDesktop, WithoutACallbackTheButtonsOnlyClose)
 {
     showConfirmDialog (nullptr, palette, 1.0f, "Title", "Message", "Yes", "No", {});
     DialogDriver::click (button ("Yes"));
@@ -231,7 +231,7 @@ TEST_F (DialogAnswers, WithoutACallbackTheButtonsOnlyClose)
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (DialogAnswers, AnOwnerDismissesOnlyItsOwnDialogsAndTheyAnswerNothing)
+TEST_F (DialogAnswersOnDesktop, AnOwnerDismissesOnlyItsOwnDialogsAndTheyAnswerNothing)
 {
     juce::Component editor, panelOfTheEditor, otherEditor;
     editor.setBounds (0, 0, 540, 620);
@@ -265,7 +265,7 @@ TEST_F (DialogAnswers, AnOwnerDismissesOnlyItsOwnDialogsAndTheyAnswerNothing)
     hostWindow.exitModalState (0);
 }
 
-TEST_F (DialogAnswers, ClosingThePluginWindowLeavesNoDialogAndNoAnswerReachesTheClosedEditor)
+TEST_F (DialogAnswersOnDesktop, ClosingThePluginWindowLeavesNoDialogAndNoAnswerReachesTheClosedEditor)
 {
     HeadlessEditor plugin;
     plugin.editor().setBounds (0, 0, 540, 620);
@@ -290,7 +290,7 @@ TEST_F (DialogAnswers, ClosingThePluginWindowLeavesNoDialogAndNoAnswerReachesThe
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (DialogAnswers, ADialogWhoseAnswerClosesItsOwnerIsTornDownSafely)
+TEST_F (DialogAnswersOnDesktop, ADialogWhoseAnswerClosesItsOwnerIsTornDownSafely)
 {
     auto owner = std::make_unique<juce::Component>();
     owner->setBounds (0, 0, 540, 620);

@@ -13,7 +13,7 @@
 
 namespace
 {
-struct DialogDrag : ::testing::Test
+struct DialogDragOnDesktop : ::testing::Test
 {
     TemporaryUserFolders folders;
 
@@ -30,7 +30,7 @@ struct DialogDrag : ::testing::Test
 };
 } // namespace
 
-TEST_F (DialogDrag, APressOnTheTitleOrTheMarginsMovesTheWindowWithThePointer)
+TEST_F (DialogDragOnDesktop, APressOnTheTitleOrTheMarginsMovesTheWindowWithThePointer)
 {
     auto* dialog = DialogDriver::topDialog();
     ASSERT_NE (dialog, nullptr);
@@ -47,7 +47,7 @@ TEST_F (DialogDrag, APressOnTheTitleOrTheMarginsMovesTheWindowWithThePointer)
     }
 }
 
-TEST_F (DialogDrag, APressOnAButtonTheCheckboxOrTheMessageLeavesTheWindowWhereItIs)
+TEST_F (DialogDragOnDesktop, APressOnAButtonTheCheckboxOrTheMessageLeavesTheWindowWhereItIs)
 {
     auto* dialog = DialogDriver::topDialog();
     ASSERT_NE (dialog, nullptr);

@@ -1,5 +1,6 @@
 // Sizes of the dialogs: the units at a scale, the shared layout helpers, and real dialog windows
-// measured on the display (Xvfb) with their content inside the window's 1-pixel border.
+// measured on the display (Xvfb, the ...OnDesktop suite) with their content inside the window's
+// 1-pixel border.
 
 #include "ui/DialogHelpers.h"
 #include "ui/DialogUnits.h"
@@ -14,6 +15,12 @@
 namespace
 {
 struct DialogLayout : ::testing::Test
+{
+    TemporaryUserFolders folders;
+};
+
+/** Real dialog windows on the display. */
+struct DialogWindowsOnDesktop : ::testing::Test
 {
     TemporaryUserFolders folders;
 
@@ -160,7 +167,7 @@ TEST_F (DialogLayout, TheMessageScrollsOnlyWhenItIsTallerThanItsArea)
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (20, 50, 350, 0));
 }
 
-TEST_F (DialogLayout, RealWindowsAtFullAndThreeQuarterScale)
+TEST_F (DialogWindowsOnDesktop, RealWindowsAtFullAndThreeQuarterScale)
 {
     struct Row
     {
@@ -229,7 +236,7 @@ TEST_F (DialogLayout, RealWindowsAtFullAndThreeQuarterScale)
     }
 }
 
-TEST_F (DialogLayout, ADialogOverAParentIsCentredOnItAndItsTopSitsJustBelowTheParentsTop)
+TEST_F (DialogWindowsOnDesktop, ADialogOverAParentIsCentredOnItAndItsTopSitsJustBelowTheParentsTop)
 {
     juce::Component parent;
     parent.setBounds (100, 80, 540, 620);
@@ -243,7 +250,7 @@ TEST_F (DialogLayout, ADialogOverAParentIsCentredOnItAndItsTopSitsJustBelowThePa
     EXPECT_EQ (dialog->getOwner(), &parent);
 }
 
-TEST_F (DialogLayout, ADialogWithoutAParentKeepsTheCentreItStartsWithOnTheMainDisplay)
+TEST_F (DialogWindowsOnDesktop, ADialogWithoutAParentKeepsTheCentreItStartsWithOnTheMainDisplay)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE (display, nullptr);

@@ -38,7 +38,7 @@ namespace
         return response;
     }
 
-    struct UpdateDialogs : ::testing::Test
+    struct UpdateDialogsOnDesktop : ::testing::Test
     {
         TemporaryUserFolders folders;
         juce::Component editor;
@@ -110,7 +110,7 @@ namespace
     };
 } // namespace
 
-TEST_F (UpdateDialogs, TheOfferIs392By400WithThreeEqualButtonsAndANotesAreaAtBothScales)
+TEST_F (UpdateDialogsOnDesktop, TheOfferIs392By400WithThreeEqualButtonsAndANotesAreaAtBothScales)
 {
     const struct
     {
@@ -152,7 +152,7 @@ TEST_F (UpdateDialogs, TheOfferIs392By400WithThreeEqualButtonsAndANotesAreaAtBot
     }
 }
 
-TEST_F (UpdateDialogs, AManualCheckShowsTheOfferTheLatestVersionOrTheFailureForEachFeed)
+TEST_F (UpdateDialogsOnDesktop, AManualCheckShowsTheOfferTheLatestVersionOrTheFailureForEachFeed)
 {
     juce::String deadAddress;
 
@@ -224,7 +224,7 @@ TEST_F (UpdateDialogs, AManualCheckShowsTheOfferTheLatestVersionOrTheFailureForE
     }
 }
 
-TEST_F (UpdateDialogs, AManualCheckWithItsOwnOfferFunctionShowsNoDialog)
+TEST_F (UpdateDialogsOnDesktop, AManualCheckWithItsOwnOfferFunctionShowsNoDialog)
 {
     LocalHttpServer feed (LocalHttpServer::always (release ("1.7.0")));
     feedAt (feed.url ("/release/latest"));
@@ -236,7 +236,7 @@ TEST_F (UpdateDialogs, AManualCheckWithItsOwnOfferFunctionShowsNoDialog)
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (UpdateDialogs, SkipStoresTheVersionWithoutItsLeadingVAndLaterChangesNothing)
+TEST_F (UpdateDialogsOnDesktop, SkipStoresTheVersionWithoutItsLeadingVAndLaterChangesNothing)
 {
     FakeXdgOpen browser (folders.root(), 0);
 
@@ -258,7 +258,7 @@ TEST_F (UpdateDialogs, SkipStoresTheVersionWithoutItsLeadingVAndLaterChangesNoth
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (UpdateDialogs, DownloadOpensTheReleasesPageThroughTheLinkOpenerNotTheFeedsWindowsInstaller)
+TEST_F (UpdateDialogsOnDesktop, DownloadOpensTheReleasesPageThroughTheLinkOpenerNotTheFeedsWindowsInstaller)
 {
     FakeXdgOpen browser (folders.root(), 0);
 
@@ -271,7 +271,7 @@ TEST_F (UpdateDialogs, DownloadOpensTheReleasesPageThroughTheLinkOpenerNotTheFee
     EXPECT_TRUE (processor->getUpdateChecker().getSkippedVersion().isEmpty());
 }
 
-TEST_F (UpdateDialogs, ABrowserThatCannotBeOpenedGivesTheDownloadFailedMessageNamingTheReleasesPage)
+TEST_F (UpdateDialogsOnDesktop, ABrowserThatCannotBeOpenedGivesTheDownloadFailedMessageNamingTheReleasesPage)
 {
     FakeXdgOpen browser (folders.root(), 3);
 
@@ -285,7 +285,7 @@ TEST_F (UpdateDialogs, ABrowserThatCannotBeOpenedGivesTheDownloadFailedMessageNa
     EXPECT_EQ (DialogDriver::topDialog()->getOwner(), &editor);
 }
 
-TEST_F (UpdateDialogs, AParentClosedBeforeTheResultIsHandledGetsNoDialog)
+TEST_F (UpdateDialogsOnDesktop, AParentClosedBeforeTheResultIsHandledGetsNoDialog)
 {
     LocalHttpServer feed (LocalHttpServer::always (release ("1.6.0")));
     feedAt (feed.url ("/release/latest"));
@@ -303,7 +303,7 @@ TEST_F (UpdateDialogs, AParentClosedBeforeTheResultIsHandledGetsNoDialog)
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (UpdateDialogs, AProcessorDestroyedBeforeTheResultIsHandledIsNeverTouched)
+TEST_F (UpdateDialogsOnDesktop, AProcessorDestroyedBeforeTheResultIsHandledIsNeverTouched)
 {
     LocalHttpServer feed (LocalHttpServer::always (release ("1.6.0")));
     feedAt (feed.url ("/release/latest"));
@@ -319,7 +319,7 @@ TEST_F (UpdateDialogs, AProcessorDestroyedBeforeTheResultIsHandledIsNeverTouched
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (UpdateDialogs, AManualCheckWhileAnotherIsRunningGetsNoAnswer)
+TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningGetsNoAnswer)
 {
     LocalHttpServer::Response held = release ("1.6.0");
     held.holdUntilReleased = true;
