@@ -99,11 +99,15 @@ void runManualUpdateCheck (juce::Component* parent,
     if (processor == nullptr)
         return;
 
-    processor->requestUpdateCheck ([request, lifetime = processor->getLifetime()] (UpdateCheckResult result)
+    auto lifetime = processor->getLifetime();
+    const auto askingWindow = lifetime->currentWindow();
+
+    processor->requestUpdateCheck ([request, lifetime, askingWindow] (UpdateCheckResult result)
     {
-        // Handled one turn later, and only while the processor is still alive then: the request
-        // reaches the processor (and the parent, held weakly) again.
-        ProcessorLifetime::postIfAlive (lifetime, [request, result]
+        // Handled one turn later, and only while the processor is alive and the window that asked
+        // is still open then: the request reaches the processor (and the parent, held weakly)
+        // again.
+        ProcessorLifetime::postToWindow (lifetime, askingWindow, [request, result]
         {
             handleManualUpdateCheckResult (request, result);
         });

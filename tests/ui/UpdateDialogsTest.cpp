@@ -338,3 +338,24 @@ TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningGetsNoAnswer)
     EXPECT_EQ (DialogDriver::openDialogs().size(), 1u);
     EXPECT_TRUE (offerIsShown());
 }
+
+TEST_F (UpdateDialogsOnDesktop, AResultForAWindowThatClosedIsNotShownOverTheNextOne)
+{
+    LocalHttpServer feed (LocalHttpServer::always (release ("1.6.0")));
+    feedAt (feed.url ("/release/latest"));
+
+    runManualUpdateCheck (&editor, processor.get(), makeThemePalette (0), 1.0f, {}, [f = finished] { ++*f; });
+
+    // Between the result and its handling the window closes and the host opens the window again.
+    waitUntilTheResultIsPosted();
+    juce::MessageManager::callAsync ([this]
+    {
+        processor->stopAllWork();
+        processor->prepareToPlay (48000.0, 512);
+    });
+    MessagePump::runFor (300);
+
+    EXPECT_TRUE (processor->isAlive());
+    EXPECT_EQ (*finished, 0);
+    EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
+}
