@@ -284,18 +284,12 @@ CuewrightAudioProcessorEditor::~CuewrightAudioProcessorEditor()
     processor.getUpdateChecker().shutdown();
     processor.waitForBackgroundJobs (3000);
 
-    // A dialog this window opened must not outlive it; a host's modal window is none of ours. Our
-    // dialog windows sit on the desktop: while this was the only open editor, every one of them
-    // is this window's.
-    if (auto* modal = juce::Component::getCurrentlyModalComponent())
-    {
-        const auto* dialog = dynamic_cast<PluginDialogWindow*> (modal);
-        const auto opensOverThisWindow = modal == this || isParentOf (modal)
-                                         || (dialog != nullptr && (dialog->getParentComponent() == this || editors.empty()));
+    // A dialog this window opened must not outlive it; a host's modal window is none of ours.
+    dismissDialogsOwnedBy (*this);
 
-        if (opensOverThisWindow)
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        if (modal == this || isParentOf (modal))
             modal->exitModalState (0);
-    }
 
     finishBusyOverlayNow ({});
 
