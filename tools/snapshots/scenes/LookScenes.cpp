@@ -1,5 +1,12 @@
-#include "harness/ControlsContactSheet.h"
+// One contact sheet of every control style of the look-and-feel: a row per style (tabs, primary,
+// square, language and action buttons, mute, checkbox and the switches, combo boxes, the
+// increment/decrement slider, plain labels and popup menus, several in English and Chinese), a
+// column per theme and state (enabled, disabled, hovered, pressed). Real framework widgets drawn
+// offscreen through CuewrightLookAndFeel, so the whole look can be judged at a glance.
 
+#include "SnapshotRegistry.h"
+
+#include "harness/TemporaryUserFolders.h"
 #include "support/InterfaceLabels.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
@@ -315,11 +322,10 @@ int rowHeight (Row& row)
 
     return height + rowPadding;
 }
-} // namespace
 
-juce::Image renderControlsContactSheet()
+juce::Image renderControlsContactSheet (float pixelScale)
 {
-    const auto originalLanguage = getUiLanguage();
+    TemporaryUserFolders folders; // the rows switch the interface language, which is saved
     auto rows = makeRows();
 
     int height = headerHeight;
@@ -328,8 +334,9 @@ juce::Image renderControlsContactSheet()
         height += rowHeight (row);
 
     const auto width = captionWidth + 2 * 4 * cellWidth;
-    juce::Image sheet (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * pixelScale), juce::roundToInt ((float) height * pixelScale), true, juce::SoftwareImageType());
     juce::Graphics g (sheet);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
     g.fillAll (juce::Colour (0xff1c1c1e));
 
     const juce::Font captionFont (makeUiFont (13.0f));
@@ -403,6 +410,17 @@ juce::Image renderControlsContactSheet()
         g.fillRect (captionWidth + column * cellWidth, 0, 1, height);
     }
 
-    setUiLanguage (originalLanguage);
+    setUiLanguage (UiLanguage::english);
     return sheet;
+}
+} // namespace
+
+CUEWRIGHT_SNAPSHOT_SCENES (addLookScenes)
+{
+    registry.add ("look-controls", []
+                  { return renderControlsContactSheet (1.0f); });
+    registry.add (
+        "look-controls-2x", []
+        { return renderControlsContactSheet (2.0f); },
+        false);
 }
