@@ -303,7 +303,7 @@ void CuewrightLookAndFeel::drawToggleButton (juce::Graphics& g,
 void CuewrightLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
                                               const juce::Rectangle<int>& area,
                                               bool isSeparator,
-                                              bool /*isActive*/,
+                                              bool isActive,
                                               bool isHighlighted,
                                               bool isTicked,
                                               bool /*hasSubMenu*/,
@@ -325,7 +325,9 @@ void CuewrightLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
         g.fillRect (area);
     }
 
-    const auto colour = textColour != nullptr ? *textColour : palette.text;
+    // An item that cannot be chosen (a voice pack not installed) is shown greyed.
+    const auto colour = ! isActive ? palette.textMuted : textColour != nullptr ? *textColour
+                                                                               : palette.text;
     const auto font = getPopupMenuFont();
     g.setFont (font);
 

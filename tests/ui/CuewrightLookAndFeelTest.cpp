@@ -571,7 +571,7 @@ TEST_F (LookAndFeelTest, PopupItemTextUsesTheGivenColourAndTheShortcutSitsAtTheR
 {
     const juce::Colour given (0xffff2020);
     const auto image = paintInto (200, 22, [&] (juce::Graphics& g)
-                                  { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 22 }, false, false, false, false, true, "HHH", "Esc", nullptr, &given); });
+                                  { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 22 }, false, true, false, false, true, "HHH", "Esc", nullptr, &given); });
 
     const auto text = inkBounds (image, 60, { 0, 0, 100, 22 });
     EXPECT_GE (text.getX(), 8);
@@ -580,6 +580,24 @@ TEST_F (LookAndFeelTest, PopupItemTextUsesTheGivenColourAndTheShortcutSitsAtTheR
 
     const auto shortcut = inkBounds (image, 60, { 100, 0, 100, 22 });
     EXPECT_GE (shortcut.getRight(), 196);
+}
+
+TEST_F (LookAndFeelTest, APopupItemThatCannotBeChosenIsGreyed)
+{
+    // A voice pack that is not installed is listed but cannot be chosen: its text is muted.
+    for (const auto mode : { 0, 1 })
+    {
+        lookAndFeel.applyTheme (mode);
+        const auto& palette = lookAndFeel.getPalette();
+        const juce::Colour given (0xffff2020);
+
+        for (const auto* colour : { static_cast<const juce::Colour*> (nullptr), &given })
+        {
+            const auto image = paintInto (200, 22, [&] (juce::Graphics& g)
+                                          { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 22 }, false, false, false, false, false, "HHH", {}, nullptr, colour); });
+            EXPECT_TRUE (closeTo (mostOpaquePixel (image).withAlpha ((juce::uint8) 255), palette.textMuted, 10)) << mode;
+        }
+    }
 }
 
 TEST_F (LookAndFeelTest, APopupItemTooNarrowForItsRowDrawsNoText)
