@@ -87,6 +87,11 @@ public:
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
+    /** The interface face for fonts JUCE looks up by name (its own widgets' default sans-serif,
+        restyled interface fonts), so they keep the Chinese glyphs; other families as the framework
+        finds them. JUCE asks the default look-and-feel only. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
     /** The text box of a "cwSquareIncDec" slider: background, then the text at the largest font
         that fits (from max (10 s, 6) down to max (6 s, 5) in steps of 0.5). */
     void drawIncDecTextBox (juce::Graphics& g, juce::Label& label);
