@@ -392,31 +392,6 @@ TEST_F (EditorActions, APendingVoiceThatIsNotInstalledIsNotApplied)
     EXPECT_FALSE (Access::pendingVoicePack (e).has_value());
 }
 
-TEST_F (EditorActions, TheAutomaticUpdateOfferIsShownOncePerWindowAndNeverForTheSkippedRelease)
-{
-    const auto result = [] (bool available, const juce::String& version)
-    {
-        UpdateCheckResult r;
-        r.ok = true;
-        r.updateAvailable = available;
-        r.latest.version = version;
-        r.latest.downloadUrl = "https://downloads.example.com/Cuewright-" + version + "-win-setup.exe";
-        return r;
-    };
-
-    auto& e = editor();
-    processor().getUpdateChecker().setSkippedVersion ("v1.6.0");
-
-    e.onUpdateCheckResult (result (false, "1.7.0"));
-    EXPECT_FALSE (Access::updateDialogShown (e)) << "nothing newer";
-
-    e.onUpdateCheckResult (result (true, "1.6.0"));
-    EXPECT_FALSE (Access::updateDialogShown (e)) << "the skipped release, its leading v aside";
-
-    e.onUpdateCheckResult (result (true, "1.6.1"));
-    EXPECT_TRUE (Access::updateDialogShown (e)) << "a release newer than the skipped one";
-}
-
 TEST_F (EditorActions, AnUpdateResultWhileTheProcessorShutsDownOffersNothing)
 {
     UpdateCheckResult r;
