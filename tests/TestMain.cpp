@@ -19,6 +19,10 @@ int main (int argc, char** argv)
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // no test may ask the build's real feed addresses
 
+    // No test may reach the desktop session's bus (a file manager would open) or start one of its
+    // own: a helper that is not faked finds no bus.
+    setenv ("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root.getChildFile ("no-session-bus").getFullPathName()).toRawUTF8(), 1);
+
     // The interface follows the system language unless a test chooses one: make that English.
     unsetenv ("LC_ALL");
     unsetenv ("LC_MESSAGES");

@@ -1,46 +1,89 @@
 // The editor as a MIDI drop target, and the import flow: the replace question, the import notice
 // and the join of the import result with the user's answer.
+//
+// The file is read on the processor's background job while the notice is up. The result and the
+// answer come in either order; the pending record's flags and its request number make the join
+// independent of the order, and anything that belongs to an older number finds no record.
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
 #include "editor/MidiImportResultDelivery.h"
 #include "engine/CuewrightAudioProcessor.h"
+#include "support/EngineTexts.h"
+#include "support/InterfaceLabels.h"
 #include "support/UserPreferences.h"
 #include "ui/StandardDialogs.h"
+
+#include <memory>
+
+namespace
+{
+using SafeEditor = juce::Component::SafePointer<CuewrightAudioProcessorEditor>;
+
+/** ".mid" or ".midi" in any letter case, taken from the last "." of the file name. */
+bool hasMidiExtension (const juce::String& path)
+{
+    const auto dot = path.lastIndexOfChar ('.');
+
+    if (dot < 0 || dot < path.lastIndexOfChar (juce::File::getSeparatorChar()))
+        return false;
+
+    const auto extension = path.substring (dot).toLowerCase();
+    return extension == ".mid" || extension == ".midi";
+}
+
+bool isExistingFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+} // namespace
 
 bool CuewrightAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
     return canAcceptMidiDrop() && containsMidiFile (files);
 }
 
-void CuewrightAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+void CuewrightAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    // TODO: show the drop overlay for an acceptable drag.
-    juce::ignoreUnused (files, x, y);
+    if (canAcceptMidiDrop() && containsMidiFile (files))
+        setMidiDropOverlayVisible (true);
 }
 
-void CuewrightAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int x, int y)
+void CuewrightAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int, int)
 {
-    // TODO: the drop overlay follows whether the drag is acceptable.
-    juce::ignoreUnused (files, x, y);
+    setMidiDropOverlayVisible (canAcceptMidiDrop() && containsMidiFile (files));
 }
 
-void CuewrightAudioProcessorEditor::fileDragExit (const juce::StringArray& files)
+void CuewrightAudioProcessorEditor::fileDragExit (const juce::StringArray&)
 {
-    // TODO: hide the drop overlay.
-    juce::ignoreUnused (files);
+    midiDragActive = false;
+
+    if (midiDropOverlay.isVisible())
+        midiDropOverlay.setVisible (false);
 }
 
-void CuewrightAudioProcessorEditor::filesDropped (const juce::StringArray& files, int x, int y)
+void CuewrightAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    // TODO: hide the drop overlay; requestMidiImport with the first MIDI file.
-    juce::ignoreUnused (files, x, y);
+    midiDragActive = false;
+
+    if (midiDropOverlay.isVisible())
+        midiDropOverlay.setVisible (false);
+
+    if (! canAcceptMidiDrop())
+        return;
+
+    const auto path = firstMidiFile (files);
+
+    if (isExistingFile (path))
+        requestMidiImport (path);
 }
 
 bool CuewrightAudioProcessorEditor::canAcceptMidiDrop() const
 {
-    // TODO: not on the Settings page, not while a spinner shows, not while generating.
-    return false;
+    if (page == EditorPage::settings || generatingDisplay != 0 || busyOverlayShown)
+        return false;
+
+    return processor.getStatus().state != WorkflowState::Generating;
 }
 
 bool CuewrightAudioProcessorEditor::containsMidiFile (const juce::StringArray& files)
@@ -50,68 +93,207 @@ bool CuewrightAudioProcessorEditor::containsMidiFile (const juce::StringArray& f
 
 juce::String CuewrightAudioProcessorEditor::firstMidiFile (const juce::StringArray& files)
 {
-    // TODO: the first existing file whose extension is ".mid" or ".midi" in any case.
-    juce::ignoreUnused (files);
+    for (const auto& path : files)
+        if (hasMidiExtension (path) && isExistingFile (path))
+            return path;
+
     return {};
 }
 
 void CuewrightAudioProcessorEditor::setMidiDropOverlayVisible (bool show)
 {
-    // TODO: palette, scale, bounds and front for show; hide otherwise.
     midiDragActive = show;
+
+    if (! show)
+    {
+        if (midiDropOverlay.isVisible())
+            midiDropOverlay.setVisible (false);
+
+        return;
+    }
+
+    midiDropOverlay.setThemePalette (palette);
+    midiDropOverlay.setScale (juce::jmax (scale, 0.75f));
+    midiDropOverlay.repaint();
+    midiDropOverlay.setVisible (true);
+    midiDropOverlay.setBounds (0, 0, getWidth(), getHeight());
+    midiDropOverlay.toFront (false);
 }
 
 void CuewrightAudioProcessorEditor::requestMidiImport (const juce::String& path)
 {
-    // TODO: ask before replacing a stored timeline, then startMidiImport.
-    juce::ignoreUnused (path);
+    if (! processor.getStatus().hasTimeline)
+    {
+        startMidiImport (path);
+        return;
+    }
+
+    showConfirmDialog (this,
+                       palette,
+                       scale,
+                       textReplaceRecordingData(),
+                       textReplaceTimelineQuestion(),
+                       textImport(),
+                       textCancel(),
+                       [safeThis = SafeEditor (this), path] (bool confirmed)
+                       {
+                           auto* editor = safeThis.getComponent();
+
+                           if (editor == nullptr || ! confirmed)
+                               return;
+
+                           editor->processor.clearSession();
+                           editor->startMidiImport (path);
+                       });
 }
 
 void CuewrightAudioProcessorEditor::startMidiImport (const juce::String& path)
 {
-    // TODO: a new PendingMidiImport, the busy overlay, importMidiFile with a posted
-    // MidiImportResultDelivery, then the notice or its acceptance.
-    juce::ignoreUnused (path);
+    const auto requestId = ++importRequestCounter;
+
+    PendingMidiImport record;
+    record.requestId = requestId;
+    record.path = path;
+    pendingImport = std::move (record);
+
+    showBusyOverlay();
+
+    // The result is posted once more, so that it is stored from a later message even when the
+    // processor answers inside importMidiFile (it refuses while generating): the notice below is
+    // always up first.
+    processor.importMidiFile (path, [safeThis = SafeEditor (this), requestId] (MidiImportResult result)
+                              {
+                                  if (safeThis.getComponent() == nullptr)
+                                      return;
+
+                                  auto delivery = std::make_shared<MidiImportResultDelivery> (
+                                      MidiImportResultDelivery { safeThis, requestId, std::move (result) });
+
+                                  juce::MessageManager::callAsync ([delivery]
+                                                                   {
+                                                                       if (auto* editor = delivery->editor.getComponent())
+                                                                           editor->storeMidiImportResult (delivery->requestId, std::move (delivery->result)); }); });
+
+    if (UserPreferences::instance().getSuppressMidiTimelineImportWarning())
+    {
+        if (pendingImport.has_value() && pendingImport->requestId == requestId)
+            pendingImport->noticeAccepted = true;
+
+        applyPendingMidiImportIfReady (requestId);
+    }
+    else
+    {
+        showMidiImportNotice (requestId);
+    }
 }
 
 void CuewrightAudioProcessorEditor::showMidiImportNotice (juce::int32 requestId)
 {
-    // TODO: the confirm-with-option dialog; its answer -> onMidiImportNoticeResult.
-    juce::ignoreUnused (requestId);
+    showConfirmWithOptionDialog (this,
+                                 palette,
+                                 scale,
+                                 textMidiImportNotice(),
+                                 textMidiImportNoticeBody(),
+                                 textContinueImport(),
+                                 textCancel(),
+                                 textDontShowAgainOnImport(),
+                                 [safeThis = SafeEditor (this), requestId] (bool confirmed, bool optionTicked)
+                                 {
+                                     if (auto* editor = safeThis.getComponent())
+                                         editor->onMidiImportNoticeResult (requestId, confirmed, optionTicked);
+                                 });
 }
 
 void CuewrightAudioProcessorEditor::onMidiImportNoticeResult (juce::int32 requestId, bool confirmed, bool optionTicked)
 {
-    // TODO: store the preference when ticked and accept, or cancel.
-    juce::ignoreUnused (requestId, confirmed, optionTicked);
+    if (! confirmed)
+    {
+        cancelMidiImport (requestId);
+        return;
+    }
+
+    // Only ever switched on here; nothing in the window switches it off again.
+    if (optionTicked)
+        UserPreferences::instance().setSuppressMidiTimelineImportWarning();
+
+    acceptImportNotice (requestId);
 }
 
 void CuewrightAudioProcessorEditor::acceptImportNotice (juce::int32 requestId)
 {
-    // TODO: mark the notice accepted and try the join.
-    juce::ignoreUnused (requestId);
+    if (! pendingImport.has_value() || pendingImport->requestId != requestId || pendingImport->cancelled)
+        return;
+
+    pendingImport->noticeAccepted = true;
+    applyPendingMidiImportIfReady (requestId);
 }
 
 void CuewrightAudioProcessorEditor::cancelMidiImport (juce::int32 requestId)
 {
-    // TODO: drop the record, advance the counter, end the busy overlay.
-    juce::ignoreUnused (requestId);
+    if (pendingImport.has_value() && pendingImport->requestId == requestId)
+    {
+        pendingImport->cancelled = true;
+        pendingImport.reset();
+    }
+
+    // Nothing of the older number can match again.
+    ++importRequestCounter;
+    finishBusyOverlayThen ({});
 }
 
 void CuewrightAudioProcessorEditor::storeMidiImportResult (juce::int32 requestId, MidiImportResult result)
 {
-    // TODO: keep the timeline or the error for the matching record, then try the join.
-    juce::ignoreUnused (requestId, result);
+    if (! pendingImport.has_value() || pendingImport->requestId != requestId || pendingImport->cancelled)
+        return;
+
+    pendingImport->resultReady = true;
+
+    if (result.timeline.has_value())
+        pendingImport->timeline = std::move (result.timeline);
+    else
+        pendingImport->error = result.error;
+
+    applyPendingMidiImportIfReady (requestId);
 }
 
 void CuewrightAudioProcessorEditor::applyPendingMidiImportIfReady (juce::int32 requestId)
 {
-    // TODO: once both flags are set, move the record out and finish after the busy overlay.
-    juce::ignoreUnused (requestId);
+    if (! pendingImport.has_value() || pendingImport->requestId != requestId || pendingImport->cancelled
+        || ! pendingImport->resultReady || ! pendingImport->noticeAccepted)
+        return;
+
+    // Shared, so the follow-up does not copy a long timeline each time it is copied itself.
+    auto record = std::make_shared<PendingMidiImport> (std::move (*pendingImport));
+    pendingImport.reset();
+
+    finishBusyOverlayThen ([safeThis = SafeEditor (this), record]
+                           {
+                               if (auto* editor = safeThis.getComponent())
+                                   editor->finishMidiImport (std::move (*record)); });
 }
 
 void CuewrightAudioProcessorEditor::finishMidiImport (PendingMidiImport record)
 {
-    // TODO: applyMidiImportResult and refresh, or the "MIDI Import" message.
-    juce::ignoreUnused (record);
+    if (processor.isShuttingDown())
+        return;
+
+    if (record.error.isEmpty() && record.timeline.has_value())
+    {
+        processor.applyMidiImportResult (*record.timeline, record.path);
+        refreshStatus();
+        repaintStatusArea();
+
+        if (waveformFrameArea.getWidth() > 0 && waveformFrameArea.getHeight() > 0)
+            repaint (waveformFrameArea);
+
+        return;
+    }
+
+    // The stored session is left as it is.
+    showMessageDialog (this,
+                       palette,
+                       scale,
+                       textMidiImport(),
+                       record.error.isNotEmpty() ? record.error : textImportedTimelineInvalid(),
+                       textDismiss());
 }

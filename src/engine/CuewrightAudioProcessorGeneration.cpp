@@ -9,6 +9,7 @@
 #include "cues/SpeechLibrary.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
+#include "support/FileRevealer.h"
 
 namespace
 {
@@ -584,8 +585,9 @@ void CuewrightAudioProcessor::revealOutputWav() const
 {
     const juce::File file (getOutputWavPath());
 
+    // Not File::revealToUser: on Linux it runs the path through a shell.
     if (getOutputWavPath().isNotEmpty() && file.existsAsFile())
-        file.revealToUser();
+        FileRevealer::reveal (file);
 }
 
 CueSettings CuewrightAudioProcessor::cueSettingsCopy() const

@@ -270,10 +270,18 @@ void CuewrightAudioProcessor::submitFeedbackReport (const juce::String& descript
     {
         auto prepared = prepareFeedbackReport (description, diagnostics, logText);
 
-        ProcessorLifetime::postToWindow (shared, window, [this, description, prepared, callback]
+        ProcessorLifetime::postToWindow (shared, window, [this, shared, window, description, prepared, callback]
         {
-            requestInFlight = false;
-            callback (runFeedbackSubmission (description, prepared.report, prepared.reportFile));
+            // The mail client is started without waiting for it; the window that asked may be
+            // closed, or the processor gone, by the time its answer comes.
+            runFeedbackSubmission (description, prepared.report, prepared.reportFile, [this, shared, window, callback] (FeedbackSubmitResult result)
+            {
+                if (! shared->isAlive() || shared->currentWindow() != window)
+                    return;
+
+                requestInFlight = false;
+                callback (std::move (result));
+            });
         });
     });
 

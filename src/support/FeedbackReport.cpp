@@ -7,7 +7,10 @@
 #include "support/PlatformFolders.h"
 #include "support/ProductInfo.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -343,58 +346,112 @@ juce::String buildFeedbackMailLink (const juce::String& description, const juce:
     return mailLinkPrefix() + escapeForMailLink (buildFeedbackMailBody (description, reportText));
 }
 
-bool openFeedbackMail (const juce::String& description, const juce::String& reportText, const juce::File& reportFile)
+namespace
 {
-    auto body = reportText;
-
-    for (int cuts = 0;; )
+    /** One mail submission's progress: the report as far as it has been cut, and whom to tell. */
+    struct MailAttempt
     {
-        const auto link = buildFeedbackMailLink (description, body);
+        juce::String description;
+        juce::String body;
+        juce::File reportFile;
+        int cuts = 0;
+        std::function<void (bool)> onDone;
+    };
 
-        if (link.length() <= maximumFeedbackMailLinkLength)
-        {
-            if (LinkOpener::openLink (link))
-                return true;
-
-            // Refusing the full report is not about its length: a shorter one will not help.
-            if (cuts == 0)
-                return false;
-        }
-
-        if (body.length() <= minimumMailReportLength)
+    /** Cuts the report to two thirds once more; false when it may not be cut any further. */
+    bool cutMailReport (MailAttempt& attempt)
+    {
+        if (attempt.body.length() <= minimumMailReportLength)
             return false;
 
-        body = body.substring (0, (int) ((juce::int64) body.length() * 2 / 3)) + truncationNote (reportFile);
-
-        if (++cuts > maximumMailCuts)
-            return false;
+        attempt.body = attempt.body.substring (0, (int) ((juce::int64) attempt.body.length() * 2 / 3)) + truncationNote (attempt.reportFile);
+        return ++attempt.cuts <= maximumMailCuts;
     }
+
+    void finishMailAttempt (const std::shared_ptr<MailAttempt>& attempt, bool opened)
+    {
+        if (attempt->onDone != nullptr)
+            attempt->onDone (opened);
+    }
+
+    /** Hands the first link that fits to the system; a refused cut link is cut further and tried
+        again. Every end is reported from a later message. */
+    void continueMailAttempt (std::shared_ptr<MailAttempt> attempt)
+    {
+        for (;;)
+        {
+            const auto link = buildFeedbackMailLink (attempt->description, attempt->body);
+
+            if (link.length() <= maximumFeedbackMailLinkLength)
+            {
+                LinkOpener::openLink (link, [attempt] (bool opened)
+                                      {
+                                          // Refusing the full report is not about its length: a
+                                          // shorter one will not help.
+                                          if (opened || attempt->cuts == 0 || ! cutMailReport (*attempt))
+                                              finishMailAttempt (attempt, opened);
+                                          else
+                                              continueMailAttempt (attempt); });
+                return;
+            }
+
+            if (! cutMailReport (*attempt))
+            {
+                juce::MessageManager::callAsync ([attempt]
+                                                 { finishMailAttempt (attempt, false); });
+                return;
+            }
+        }
+    }
+} // namespace
+
+void openFeedbackMail (const juce::String& description,
+                       const juce::String& reportText,
+                       const juce::File& reportFile,
+                       std::function<void (bool opened)> onDone)
+{
+    continueMailAttempt (std::make_shared<MailAttempt> (MailAttempt { description, reportText, reportFile, 0, std::move (onDone) }));
 }
 
-FeedbackSubmitResult runFeedbackSubmission (const juce::String& description,
-                                            const juce::String& report,
-                                            const juce::File& reportFile)
+void runFeedbackSubmission (const juce::String& description,
+                            const juce::String& report,
+                            const juce::File& reportFile,
+                            std::function<void (FeedbackSubmitResult)> onResult)
 {
-    FeedbackSubmitResult result;
+    const auto deliver = [onResult] (FeedbackSubmitResult result)
+    {
+        if (onResult != nullptr)
+            onResult (std::move (result));
+    };
 
     if (reportFile.getFullPathName().isEmpty() || ! reportFile.existsAsFile())
     {
+        FeedbackSubmitResult result;
         result.message = textCannotWriteLogFile();
-        return result;
+        juce::MessageManager::callAsync ([deliver, result]
+                                         { deliver (result); });
+        return;
     }
 
     const auto redactedReportPath = redactPath (reportFile.getFullPathName());
 
-    if (openFeedbackMail (description, report, reportFile))
-    {
-        DebugLog::instance().append ("Submitted feedback report: " + redactedReportPath, "feedback");
-        result.ok = true;
-        result.message = textMailClientOpened (redactedReportPath);
-        return result;
-    }
+    openFeedbackMail (description, report, reportFile, [deliver, report, redactedReportPath] (bool opened)
+                      {
+                          FeedbackSubmitResult result;
 
-    const auto copied = report.isNotEmpty() && DebugLog::copyToClipboard (report);
-    result.message = copied ? textCannotOpenMailClient (ProductInfo::supportMailbox())
-                            : textCannotOpenMailClientReportSaved (redactedReportPath, ProductInfo::supportMailbox());
-    return result;
+                          if (opened)
+                          {
+                              DebugLog::instance().append ("Submitted feedback report: " + redactedReportPath, "feedback");
+                              result.ok = true;
+                              result.message = textMailClientOpened (redactedReportPath);
+                          }
+                          else
+                          {
+                              // No mail client: the user sends the report by hand.
+                              const auto copied = report.isNotEmpty() && DebugLog::copyToClipboard (report);
+                              result.message = copied ? textCannotOpenMailClient (ProductInfo::supportMailbox())
+                                                      : textCannotOpenMailClientReportSaved (redactedReportPath, ProductInfo::supportMailbox());
+                          }
+
+                          deliver (result); });
 }

@@ -4,12 +4,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /*  The feedback report: its text, the report file in the "feedback" folder (the ten newest kept),
     the redaction of local paths, and the "mailto:" link that carries it to the support mailbox.
 
     Thread rules: buildFeedbackReport, writeFeedbackReportFile, pruneFeedbackReports and
     prepareFeedbackReport run on a background job; openFeedbackMail and runFeedbackSubmission run
-    on the message thread. The functions share no state.
+    on the message thread and never wait for the mail client. The functions share no state.
 */
 
 /** The outcome of a submission as shown to the user. */
@@ -77,16 +79,20 @@ constexpr int maximumFeedbackMailLinkLength = 12000;
     thirds at a time (never below 400 characters, at most seven cuts) until the link fits in
     12000 characters; a cut report ends with a note naming the redacted report path.
     The link goes to xdg-open as one argument (LinkOpener, no shell); xdg-open failing counts as
-    refused. Returns false when no link fits or the system refuses it (the first, uncut link
-    refused: no cut is tried). Message thread (may wait while the mail client starts). */
-bool openFeedbackMail (const juce::String& description,
+    refused. `onDone` gets false when no link fits or the system refuses it (the first, uncut link
+    refused: no cut is tried; a refused cut link is cut further). Returns at once; `onDone` runs
+    later on the message thread. Message thread. */
+void openFeedbackMail (const juce::String& description,
                        const juce::String& reportText,
-                       const juce::File& reportFile);
+                       const juce::File& reportFile,
+                       std::function<void (bool opened)> onDone);
 
 /** The submission step on the message thread: reports a missing file; else opens the mail and logs
     "Submitted feedback report: <redacted path>" under "feedback"; else puts the report on the
     clipboard and tells the user to send it by hand (naming the saved file when even the clipboard
-    is unavailable). The caller clears its in-flight flag and hands the result on. */
-FeedbackSubmitResult runFeedbackSubmission (const juce::String& description,
-                                            const juce::String& report,
-                                            const juce::File& reportFile);
+    is unavailable). Returns at once; `onResult` gets the outcome later on the message thread. The
+    caller clears its in-flight flag and hands the result on. */
+void runFeedbackSubmission (const juce::String& description,
+                            const juce::String& report,
+                            const juce::File& reportFile,
+                            std::function<void (FeedbackSubmitResult)> onResult);

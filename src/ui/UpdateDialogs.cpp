@@ -142,11 +142,29 @@ void handleManualUpdateCheckResult (const ManualUpdateCheckRequest& request, con
 void openUpdateDownload (const UpdateInfo& info, juce::Component* parent, const ThemePalette& palette, float s)
 {
     const auto address = downloadPageToOpen (info);
-    const auto opened = isHttpsAddress (address) && LinkOpener::openLink (address);
+    const juce::Component::SafePointer<juce::Component> safeParent (parent);
+    const auto parentGiven = parent != nullptr;
 
-    // The message names the releases page, not the address that failed.
-    if (! opened)
-        showMessageDialog (parent, palette, s, textDownloadFailed(), textCannotOpenBrowser(), textDismiss());
+    // The message names the releases page, not the address that failed. The browser answers later:
+    // by then the parent may be gone, and no message is placed over nothing.
+    auto showFailure = [safeParent, parentGiven, palette, s]
+    {
+        if (parentGiven && safeParent.getComponent() == nullptr)
+            return;
+
+        showMessageDialog (safeParent.getComponent(), palette, s, textDownloadFailed(), textCannotOpenBrowser(), textDismiss());
+    };
+
+    if (! isHttpsAddress (address))
+    {
+        showFailure();
+        return;
+    }
+
+    LinkOpener::openLink (address, [showFailure] (bool opened)
+                          {
+                              if (! opened)
+                                  showFailure(); });
 }
 
 juce::String updateDownloadAddress (const UpdateInfo& info)

@@ -2,8 +2,10 @@
 
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
+#include "support/ProcessLauncher.h"
 #include "support/UiLanguage.h"
 
+#include "harness/FakeProgram.h"
 #include "harness/FakeXdgOpen.h"
 #include "harness/LocalHttpServer.h"
 #include "harness/MessagePump.h"
@@ -116,6 +118,67 @@ TEST_F (ProcessorRequests, AResultAskedForByAClosedWindowNeverReachesTheNextWind
     }
 
     EXPECT_EQ (mailClient.links().size(), 1) << "only the second window's report opened the mail client";
+}
+
+TEST_F (ProcessorRequests, AMailClientThatKeepsRunningHoldsUpNeitherTheWindowNorLaterActions)
+{
+    // xdg-open stays up while the mail client starts: the message thread goes on meanwhile, no
+    // second report can start, and the result comes once xdg-open has ended.
+    FakeProgram mailClient (folders.root(), "xdg-open", 0, FakeProgram::Ending::whenReleased);
+    CuewrightAudioProcessor processor;
+    std::optional<FeedbackSubmitResult> result;
+
+    processor.submitFeedbackReport ("slow mail client", [&] (FeedbackSubmitResult r) { result = r; });
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return mailClient.calls().size() == 1; }, 10000));
+
+    bool otherMessageDelivered = false;
+    juce::MessageManager::callAsync ([&otherMessageDelivered] { otherMessageDelivered = true; });
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return otherMessageDelivered; }, 10000));
+    EXPECT_FALSE (result.has_value());
+    EXPECT_FALSE (processor.canStartAction());
+
+    mailClient.release();
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return result.has_value(); }, 10000));
+    EXPECT_TRUE (result->ok) << result->message;
+    EXPECT_TRUE (processor.canStartAction());
+}
+
+TEST_F (ProcessorRequests, AMailClientAnsweringAfterTheProcessorIsGoneReachesNothing)
+{
+    FakeProgram mailClient (folders.root(), "xdg-open", 0, FakeProgram::Ending::whenReleased);
+    bool called = false;
+
+    {
+        CuewrightAudioProcessor processor;
+        processor.submitFeedbackReport ("closing while the mail client starts", [&] (FeedbackSubmitResult) { called = true; });
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return mailClient.calls().size() == 1; }, 10000));
+    }
+
+    mailClient.release();
+    EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
+    MessagePump::runFor (50);
+    EXPECT_FALSE (called);
+}
+
+TEST_F (ProcessorRequests, AMailClientAnsweringAfterItsWindowClosedReachesNoLaterWindow)
+{
+    FakeProgram mailClient (folders.root(), "xdg-open", 0, FakeProgram::Ending::whenReleased);
+    CuewrightAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    bool called = false;
+
+    processor.submitFeedbackReport ("closing while the mail client starts", [&] (FeedbackSubmitResult) { called = true; });
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return mailClient.calls().size() == 1; }, 10000));
+
+    editor.reset();
+    editor.reset (processor.createEditor());
+    EXPECT_TRUE (processor.canStartAction()) << "closing the window ended the request";
+
+    mailClient.release();
+    EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
+    MessagePump::runFor (50);
+    EXPECT_FALSE (called);
+    editor.reset();
 }
 
 TEST_F (ProcessorRequests, AnUpdateCheckAsksTheFeedAndAnswersOnTheMessageThread)

@@ -2,12 +2,47 @@
 #include "support/EngineTexts.h"
 #include "support/FeedbackReport.h"
 #include "support/JuceCompat.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 #include "support/ProductInfo.h"
 
 #include "harness/FakeXdgOpen.h"
+#include "harness/MessagePump.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace
+{
+    /** openFeedbackMail, and the messages delivered until its answer comes. */
+    bool openMailAndWait (const juce::String& description, const juce::String& report, const juce::File& reportFile)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        openFeedbackMail (description, report, reportFile, [answer] (bool opened) { *answer = opened; });
+        EXPECT_FALSE (answer->has_value()) << "answered inside the call";
+
+        if (! MessagePump::runUntil ([answer] { return answer->has_value(); }, 10000))
+            ADD_FAILURE() << "no answer";
+
+        return answer->value_or (false);
+    }
+
+    /** runFeedbackSubmission, and the messages delivered until its result comes. */
+    FeedbackSubmitResult submitAndWait (const juce::String& description, const juce::String& report, const juce::File& reportFile)
+    {
+        auto result = std::make_shared<std::optional<FeedbackSubmitResult>>();
+        runFeedbackSubmission (description, report, reportFile, [result] (FeedbackSubmitResult r) { *result = r; });
+        EXPECT_FALSE (result->has_value()) << "answered inside the call";
+
+        if (! MessagePump::runUntil ([result] { return result->has_value(); }, 10000))
+            ADD_FAILURE() << "no result";
+
+        return result->value_or (FeedbackSubmitResult {});
+    }
+} // namespace
 
 namespace
 {
@@ -309,7 +344,7 @@ TEST (FeedbackReportFile, AFolderThatCannotBeMadeGivesNoFile)
     EXPECT_EQ (prepared.reportFile, juce::File());
     EXPECT_TRUE (prepared.report.startsWith ("Cuewright Feedback Report\n"));
 
-    const auto result = runFeedbackSubmission ("desc", prepared.report, prepared.reportFile);
+    const auto result = submitAndWait ("desc", prepared.report, prepared.reportFile);
     EXPECT_FALSE (result.ok);
     EXPECT_EQ (result.message, textCannotWriteLogFile());
 }
@@ -364,7 +399,7 @@ TEST (FeedbackMail, AShortReportGoesIntoTheLinkWhole)
     FakeXdgOpen opener (folders.root(), 0);
     const juce::String report ("Report & more: 100% \"done\"?\n$(touch x) `y`;");
 
-    EXPECT_TRUE (openFeedbackMail ("  ", report, reportFileIn (folders, "cuewright-feedback-1.txt")));
+    EXPECT_TRUE (openMailAndWait ("  ", report, reportFileIn (folders, "cuewright-feedback-1.txt")));
 
     const auto links = opener.links();
     ASSERT_EQ (links.size(), 1);
@@ -381,7 +416,7 @@ TEST (FeedbackMail, ALongReportIsCutUntilTheLinkFits)
     const auto report = reportOfLength (30000);
     const auto reportFile = reportFileIn (folders, "cuewright-feedback-20240101-120000.txt");
 
-    EXPECT_TRUE (openFeedbackMail ("It drifts", report, reportFile));
+    EXPECT_TRUE (openMailAndWait ("It drifts", report, reportFile));
 
     const auto links = opener.links();
     ASSERT_EQ (links.size(), 1);
@@ -405,7 +440,7 @@ TEST (FeedbackMail, ARefusedFullReportIsNotRetriedShorter)
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 1);
 
-    EXPECT_FALSE (openFeedbackMail ("d", reportOfLength (2000), reportFileIn (folders, "r.txt")));
+    EXPECT_FALSE (openMailAndWait ("d", reportOfLength (2000), reportFileIn (folders, "r.txt")));
     EXPECT_EQ (opener.links().size(), 1);
 }
 
@@ -414,7 +449,7 @@ TEST (FeedbackMail, ARefusedCutReportIsCutFurtherThenGivenUp)
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 1);
 
-    EXPECT_FALSE (openFeedbackMail ("d", reportOfLength (30000), reportFileIn (folders, "r.txt")));
+    EXPECT_FALSE (openMailAndWait ("d", reportOfLength (30000), reportFileIn (folders, "r.txt")));
 
     const auto links = opener.links();
     ASSERT_GE (links.size(), 2);
@@ -437,8 +472,8 @@ TEST (FeedbackMail, NoLinkIsOpenedWhenEvenAShortReportDoesNotFit)
     const auto longDescription = juce::String::repeatedString ("too long ", 2000);
 
     // Cutting stops at the 400-character floor (1000 -> ... -> under 400) without ever fitting.
-    EXPECT_FALSE (openFeedbackMail (longDescription, reportOfLength (1000), reportFileIn (folders, "r.txt")));
-    EXPECT_FALSE (openFeedbackMail (longDescription, reportOfLength (300), reportFileIn (folders, "r.txt")));
+    EXPECT_FALSE (openMailAndWait (longDescription, reportOfLength (1000), reportFileIn (folders, "r.txt")));
+    EXPECT_FALSE (openMailAndWait (longDescription, reportOfLength (300), reportFileIn (folders, "r.txt")));
     EXPECT_TRUE (opener.links().isEmpty());
 }
 
@@ -450,12 +485,26 @@ TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
     const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), "log line");
     ASSERT_TRUE (prepared.reportFile.existsAsFile());
 
-    const auto result = runFeedbackSubmission ("It drifts", prepared.report, prepared.reportFile);
+    const auto result = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
 
     const auto redacted = "~/.config/Cuewright/feedback/" + prepared.reportFile.getFileName();
     EXPECT_TRUE (result.ok);
     EXPECT_EQ (result.message, textMailClientOpened (redacted));
     EXPECT_TRUE (DebugLog::instance().getText().contains ("[feedback] Submitted feedback report: " + redacted));
+    EXPECT_EQ (opener.links().size(), 1);
+}
+
+TEST (FeedbackSubmission, WithoutAMailClientTheReportGoesToTheClipboard)
+{
+    TemporaryUserFolders folders;
+    FakeXdgOpen opener (folders.root(), 3);
+    const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), "log line");
+
+    const auto result = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
+
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.message, textCannotOpenMailClient (ProductInfo::supportMailbox()));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), prepared.report);
     EXPECT_EQ (opener.links().size(), 1);
 }
 
@@ -468,7 +517,7 @@ TEST (FeedbackSubmission, WithoutMailClientOrClipboardTheUserIsToldWhereTheRepor
 
     const auto logBefore = DebugLog::instance().getText();
 
-    const auto result = runFeedbackSubmission ("It drifts", prepared.report, prepared.reportFile);
+    const auto result = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
 
     EXPECT_FALSE (result.ok);
     EXPECT_NE (result.message, textCannotOpenMailClient (ProductInfo::supportMailbox()));
@@ -484,7 +533,7 @@ TEST (FeedbackSubmission, AMissingReportFileIsAWriteFailure)
 
     for (const auto& file : { juce::File(), reportFileIn (folders, "cuewright-feedback-missing.txt") })
     {
-        const auto result = runFeedbackSubmission ("d", "report", file);
+        const auto result = submitAndWait ("d", "report", file);
         EXPECT_FALSE (result.ok);
         EXPECT_EQ (result.message, textCannotWriteLogFile());
     }

@@ -7,6 +7,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
+#include "support/ProcessLauncher.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 
@@ -265,6 +266,10 @@ TEST_F (UpdateDialogsOnDesktop, DownloadOpensTheReleasesPageThroughTheLinkOpener
     offer();
     clickOn (textDownloadNow());
 
+    // The browser answers later; nothing opens once it has.
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return browser.links().size() == 1 && ProcessLauncher::unreapedChildCount() == 0; }, 10000));
+    MessagePump::runFor (50);
+
     EXPECT_EQ (browser.links(), juce::StringArray (ProductInfo::releasesPage()));
     EXPECT_TRUE (ProductInfo::releasesPage().startsWith ("https://"));
     EXPECT_TRUE (DialogDriver::openDialogs().empty());
@@ -278,6 +283,8 @@ TEST_F (UpdateDialogsOnDesktop, ABrowserThatCannotBeOpenedGivesTheDownloadFailed
     offer();
     clickOn (textDownloadNow());
 
+    // The message comes once the browser has answered.
+    ASSERT_TRUE (MessagePump::runUntil ([] { return DialogDriver::openDialogs().size() == 1; }, 10000));
     EXPECT_EQ (browser.links().size(), 1);
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u);
     EXPECT_EQ (shownMessage(), textCannotOpenBrowser());

@@ -1,0 +1,111 @@
+// The window's own questions over the window, in both themes and both
+// languages: the question before a dropped MIDI file replaces the stored
+// timeline, and the MIDI import notice (with the busy spinner under it, as
+// while the file is read). The dialogs are the real dialog windows the window
+// opens, so these scenes need a display (the test run's Xvfb).
+
+#include "SnapshotRegistry.h"
+#include "WindowSnapshot.h"
+
+#include "harness/SmfTrack.h"
+#include "ui/PluginDialogWindow.h"
+
+#include <memory>
+
+namespace
+{
+juce::String themeName (BarReadingMode theme) { return theme == BarReadingMode::tactical ? "tactical" : "standard"; }
+juce::String languageName (UiLanguage language) { return language == UiLanguage::chinese ? "zh" : "en"; }
+
+enum class Question
+{
+    replaceTimeline,
+    importNotice
+};
+
+/** What the dialog looked like and where it sat over the window. */
+struct DialogPicture
+{
+    juce::Image image;
+    juce::Point<int> positionInWindow;
+};
+
+PluginDialogWindow* openDialogOver (juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<PluginDialogWindow*> (desktop.getComponent (i)); dialog != nullptr && dialog->getOwner() == &editor)
+            return dialog;
+
+    return nullptr;
+}
+
+juce::File midiFileToDrop()
+{
+    SmfTrack conductor;
+    conductor.tempo (0, 500000).timeSignature (0, 4, 2).endOfTrack (16 * 1920);
+    const auto bytes = makeStandardMidiFile (0, 480, { conductor });
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Project Export.mid");
+    file.replaceWithData (bytes.data(), bytes.size());
+    return file;
+}
+
+juce::Image questionOverWindow (Question question, BarReadingMode theme, UiLanguage language)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return {}; // the dialogs are desktop windows
+
+    auto picture = std::make_shared<DialogPicture>();
+
+    WindowSnapshotSpec spec;
+    spec.state = question == Question::replaceTimeline ? ShownState::recorded : ShownState::idle;
+    spec.theme = theme;
+    spec.language = language;
+    spec.prepare = [question, picture] (CuewrightAudioProcessor&, CuewrightAudioProcessorEditor& editor)
+    {
+        // The window's timer has long taken the theme of the reading mode when a file
+        // is dropped.
+        editor.refreshStatus();
+
+        // Asked the way a drop asks: the replace question for a stored timeline,
+        // else the import notice while the file is read.
+        if (question == Question::replaceTimeline)
+            editor.requestMidiImport (midiFileToDrop().getFullPathName());
+        else
+            editor.startMidiImport (midiFileToDrop().getFullPathName());
+
+        if (auto* dialog = openDialogOver (editor))
+        {
+            picture->image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+            picture->positionInWindow = dialog->getScreenPosition() - editor.getScreenPosition();
+        }
+    };
+
+    auto image = renderWindow (spec);
+
+    if (! image.isValid() || ! picture->image.isValid())
+        return {};
+
+    juce::Graphics g (image);
+    g.drawImageAt (picture->image, picture->positionInWindow.x, picture->positionInWindow.y);
+    return image;
+}
+} // namespace
+
+CUEWRIGHT_SNAPSHOT_SCENES (addEditorQuestionScenes)
+{
+    for (auto theme : { BarReadingMode::standard, BarReadingMode::tactical })
+        for (auto language : { UiLanguage::english, UiLanguage::chinese })
+        {
+            const auto suffix = themeName (theme) + "-" + languageName (language);
+
+            registry.add ("actions-replace-question-" + suffix,
+                          [theme, language]
+                          { return questionOverWindow (Question::replaceTimeline, theme, language); });
+
+            registry.add ("actions-import-notice-" + suffix,
+                          [theme, language]
+                          { return questionOverWindow (Question::importNotice, theme, language); });
+        }
+}
