@@ -19,6 +19,7 @@ namespace ProductInfo
         return juce::StringArray::fromTokens (CUEWRIGHT_UPDATE_FEEDS, "|", {});
     }
 
+    inline juce::String makerSite()      { return CUEWRIGHT_MAKER_SITE; }
     inline juce::String productPage()    { return CUEWRIGHT_PRODUCT_PAGE; }
     inline juce::String releasesPage()   { return CUEWRIGHT_RELEASES_PAGE; }
     inline juce::String supportMailbox() { return CUEWRIGHT_SUPPORT_MAILBOX; }

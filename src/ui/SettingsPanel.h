@@ -60,6 +60,9 @@ public:
         float getScale() const noexcept { return scale; }
 
     private:
+        friend class SettingsPanel; // compares what the rows showed before and after an update
+        friend struct SettingsPanelTestAccess;
+
         std::vector<VoicePackInfo> rows;
         juce::int32 currentVoice = 0; ///< the processor's current SpeechVoicePack value
         std::optional<SpeechVoicePack> selectedVoice;
@@ -135,6 +138,28 @@ private:
     /** The send button: asks for confirmation with a preview, then hands the description on. */
     void confirmReportIssue();
 
+    /** Gives the cue preview table only the part of its rows that the page shows (header and rows
+        where the layout puts them), and scrolls the table's own viewport to match: a list of
+        thousands of bars then paints and keeps components for the visible rows alone. */
+    void placeCuePreviewTable();
+
+    /** The cue preview table scrolled itself (a click on a row cut off at the page's edge, the
+        arrow keys): the page scrolls by as much instead, so the table stays where the layout puts
+        it. */
+    void listWasScrolled() override;
+
+    /** Opens the maker's web site off the message thread (xdg-open may take its time). */
+    void openMakerSite();
+
+    /** Tells the panel whenever the content moves (the page scrolls) or is resized. */
+    struct ContentWatcher : public juce::ComponentListener
+    {
+        explicit ContentWatcher (SettingsPanel& panelToTell)
+            : panel (panelToTell) {}
+        void componentMovedOrResized (juce::Component&, bool, bool) override { panel.placeCuePreviewTable(); }
+        SettingsPanel& panel;
+    };
+
     CuewrightAudioProcessor* processor = nullptr; ///< not owned
     juce::Label systemHeading, sampleRateLine, versionLine;
     juce::TextButton softwareUpdateButton;
@@ -162,6 +187,11 @@ private:
     std::function<void (const juce::String& description)> onSubmitReport;
     std::function<void (SpeechVoicePack)> onSwitchVoicePack, onSelectVoicePack;
     std::optional<SpeechVoicePack> selectedVoicePack;
+
+    juce::Rectangle<int> cuePreviewArea; ///< the whole cue preview table (header and every row), in content coordinates
+    bool placingCuePreviewTable = false; ///< true while the panel itself moves or fills the table
+    juce::Font previewFont;              ///< the cue preview cells' font at uiScale
+    ContentWatcher contentWatcher{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsPanel)
 };

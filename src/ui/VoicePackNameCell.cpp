@@ -11,6 +11,10 @@ VoicePackNameCell::~VoicePackNameCell() = default;
 
 void VoicePackNameCell::setContent (juce::String newText, juce::Colour colour, float newScale)
 {
+    // The settings page refreshes the catalogue every status tick: repaint only what changed.
+    if (text == newText && textColour == colour && scale == newScale)
+        return;
+
     text = std::move (newText);
     textColour = colour;
     scale = newScale;
@@ -19,6 +23,9 @@ void VoicePackNameCell::setContent (juce::String newText, juce::Colour colour, f
 
 void VoicePackNameCell::paint (juce::Graphics& g)
 {
-    // TODO: the name in makeUiFont (12 x scale), centred-left in (4, 0, width - 8, height).
-    juce::ignoreUnused (g);
+    const auto width = getWidth() >= 9 ? getWidth() - 8 : 0;
+
+    g.setColour (textColour);
+    g.setFont (juce::Font (makeUiFont (12.0f * scale)));
+    g.drawText (text, 4, 0, width, juce::jmax (getHeight(), 0), juce::Justification::centredLeft, true);
 }
