@@ -377,9 +377,9 @@ void SettingsPanel::mouseDown (const juce::MouseEvent& event)
 
 void SettingsPanel::openMakerSite()
 {
-    // The link goes to xdg-open as an argument, never through a shell; a failure is ignored.
-    processor->launchBackgroundJob ([address = ProductInfo::makerSite()]
-                                    { LinkOpener::openLink (address); });
+    // The link goes to xdg-open as an argument, never through a shell, and the opener does not
+    // wait for it; a failure is ignored.
+    LinkOpener::openLink (ProductInfo::makerSite(), {});
 }
 
 void SettingsPanel::paint (juce::Graphics& g)
