@@ -63,6 +63,13 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     shuttingDown = false;
     lifetime->setAlive (true);
+
+    // Hosts release and prepare again around an offline render (Ardour around every export): a
+    // track held through that plays from the render's first block. At another engine rate, or
+    // when the published track is no longer the file the buffer holds, it is loaded again.
+    if (playbackHeldThroughRelease.exchange (false) && ! isPlaybackBufferCurrentFor (sampleRate))
+        dropPlaybackBuffer();
+
     hostSampleRate = sampleRate;
 
     // The audio thread is not running while the host prepares.
@@ -76,7 +83,10 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
 void CuewrightAudioProcessor::releaseResources()
 {
     audioStopped = true;
-    dropPlaybackBuffer();
+
+    // The decoded track is kept for the next prepareToPlay, which decides whether it still fits:
+    // loading it again takes seconds, and a render started meanwhile would begin in silence.
+    playbackHeldThroughRelease = true;
 }
 
 double CuewrightAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -151,9 +161,9 @@ void CuewrightAudioProcessor::stopAllWork()
 
 void CuewrightAudioProcessor::reloadPublishedCueAudio()
 {
-    // A track can be published without being in the playback buffer: releaseResources dropped it
-    // (Ardour releases and prepares around every export), or its load was dropped because the
-    // window closed before the load's turn. Reviving the processor loads it again.
+    // A track can be published without being in the playback buffer: prepareToPlay dropped the one
+    // held through a release (the engine rate or the file changed), or its load was dropped
+    // because the window closed before the load's turn. Reviving the processor loads it again.
     if (hasPlaybackAudio.load())
         return;
 

@@ -290,8 +290,10 @@ private:
                               const juce::MemoryBlock& thumbnailData, std::shared_ptr<juce::AudioBuffer<float>> loaded);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
     void followEngineSampleRate();
-    void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next);
+    void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next, const juce::String& sourcePath = {},
+                             juce::int64 sourceHash = 0);
     void dropPlaybackBuffer();
+    bool isPlaybackBufferCurrentFor (double sampleRate) const;
     void publishSettingsLocked();
 
     // Audio thread
@@ -373,6 +375,9 @@ private:
     juce::CriticalSection playbackLock;
     std::unique_ptr<juce::AudioBuffer<float>> playbackBuffer; // under playbackLock
     std::atomic<bool> hasPlaybackAudio { false };             // written under playbackLock
+    juce::String playbackSourcePath;                          // under playbackLock: the file the buffer was read from
+    juce::int64 playbackSourceHash = 0;                       // under playbackLock: that file's hash (name and time)
+    std::atomic<bool> playbackHeldThroughRelease { false };   // set by releaseResources, taken by prepareToPlay
 
     BarCounter transportBarCounter;                           // audio thread, under recordPassLock
     juce::int32 cueSlotId = 0;                                // under statusLock

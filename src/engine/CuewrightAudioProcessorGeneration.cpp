@@ -469,7 +469,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     if (loaded != nullptr)
         next = std::make_unique<juce::AudioBuffer<float>> (std::move (*loaded));
 
-    swapPlaybackBuffer (std::move (next));
+    swapPlaybackBuffer (std::move (next), path, hash);
 
     const juce::ScopedLock sl (statusLock);
     status.cueAudioLoading = false;
@@ -477,11 +477,18 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     ++status.revision;
 }
 
-void CuewrightAudioProcessor::swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next)
+void CuewrightAudioProcessor::swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next,
+                                                  const juce::String& sourcePath, juce::int64 sourceHash)
 {
+    // Made before the lock, so that nothing is allocated while the audio thread may wait for it.
+    auto path = next != nullptr ? sourcePath : juce::String();
+    const auto hash = next != nullptr ? sourceHash : juce::int64 { 0 };
+
     {
         const juce::ScopedLock sl (playbackLock);
         std::swap (playbackBuffer, next);
+        playbackSourcePath.swapWith (path);
+        playbackSourceHash = hash;
         hasPlaybackAudio = playbackBuffer != nullptr;
     }
 
@@ -492,6 +499,25 @@ void CuewrightAudioProcessor::swapPlaybackBuffer (std::unique_ptr<juce::AudioBuf
 void CuewrightAudioProcessor::dropPlaybackBuffer()
 {
     swapPlaybackBuffer (nullptr);
+}
+
+bool CuewrightAudioProcessor::isPlaybackBufferCurrentFor (double sampleRate) const
+{
+    // The buffer is the decoded published WAV: it still holds the session's track when the engine
+    // rate is the one it was prepared for and the published file is the one it was read from,
+    // unchanged on disk (the hash covers the file's name and time, as the load's does).
+    if (sampleRate != hostSampleRate.load() || ! hasPlaybackAudio.load())
+        return false;
+
+    const auto published = getOutputWavPath();
+
+    if (published.isEmpty())
+        return false;
+
+    const auto hash = juce::FileInputSource (juce::File (published), true).hashCode();
+
+    const juce::ScopedLock sl (playbackLock);
+    return playbackBuffer != nullptr && playbackSourcePath == published && playbackSourceHash == hash;
 }
 
 //==============================================================================

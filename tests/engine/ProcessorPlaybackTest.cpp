@@ -28,16 +28,17 @@ namespace
     using Position = juce::AudioPlayHead::PositionInfo;
 
     //==============================================================================
-    // The probe track: sample i holds (i + 1) / 2^24, exact in a float for every i below 2^24.
+    // The probe track: sample i holds (i + 1) / 2^24, exact in a float for every i below 2^24. A
+    // shifted probe holds (i + shift + 1) / 2^24 instead, so it reads as another track.
     constexpr double probeScale = 16777216.0;
     constexpr juce::int64 silence = -1;
 
-    juce::AudioBuffer<float> probeTrack (int length)
+    juce::AudioBuffer<float> probeTrack (int length, int shift = 0)
     {
         juce::AudioBuffer<float> track (1, length);
 
         for (int i = 0; i < length; ++i)
-            track.setSample (0, i, (float) ((i + 1) / probeScale));
+            track.setSample (0, i, (float) ((i + shift + 1) / probeScale));
 
         return track;
     }
@@ -259,6 +260,91 @@ TEST_F (ProcessorPlayback, AProjectRestoredIntoAHostAtAnotherRateSaysSoUntilTheR
     processor.prepareToPlay (48000.0, 512);
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
     EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
+}
+
+TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFirstBlockOfEveryLaterRender)
+{
+    // Ardour releases and prepares the plug-in around every export: each render must have its cues
+    // from its first block, without waiting for the track to be loaded again.
+    ProbeSession s;
+    ASSERT_TRUE (s.loaded);
+    const auto jobsBefore = s.processor.getStartedJobCount();
+    const auto statusBefore = s.processor.getStatus();
+
+    for (const auto bar : { 1, 3, 9 })
+    {
+        SCOPED_TRACE ("render from bar " + juce::String (bar));
+        s.processor.releaseResources();
+        s.processor.prepareToPlay (48000.0, 512);
+
+        const auto at = s.transport.sampleOfBar (bar) + 64;
+        EXPECT_EQ (s.playOne (positionCountingFromOne (s.transport, at)), expectedBlock (2, 512, at));
+    }
+
+    MessagePump::runFor (100);
+    const auto status = s.processor.getStatus();
+    EXPECT_EQ (s.processor.getStartedJobCount(), jobsBefore) << "nothing was loaded again";
+    EXPECT_EQ (status.revision, statusBefore.revision);
+    EXPECT_EQ (status.state, WorkflowState::Ready);
+    EXPECT_TRUE (status.hasCueAudio);
+    EXPECT_FALSE (status.cueAudioLoading);
+    EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
+}
+
+TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPlaysItOnlyOnceTheRateMatches)
+{
+    ProbeSession s;
+    ASSERT_TRUE (s.loaded);
+    const auto at = s.transport.sampleOfBar (2) + 100;
+    const auto playing = positionCountingFromOne (s.transport, at);
+
+    const auto reloadsAfter = [&s] (double rate)
+    {
+        const auto jobs = s.processor.getStartedJobCount();
+        s.processor.releaseResources();
+        s.processor.prepareToPlay (rate, 512);
+
+        // The track is loaded again, its status saying so meanwhile.
+        bool sawLoading = false;
+        const auto loaded = MessagePump::runUntil ([&]
+        {
+            const auto status = s.processor.getStatus();
+            sawLoading = sawLoading || status.cueAudioLoading;
+            return sawLoading && ! status.cueAudioLoading && status.hasCueAudio;
+        });
+        return loaded && s.processor.getStartedJobCount() > jobs;
+    };
+
+    EXPECT_TRUE (reloadsAfter (44100.0));
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
+    EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+
+    EXPECT_TRUE (reloadsAfter (48000.0));
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at));
+    EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Ready);
+    EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
+}
+
+TEST_F (ProcessorPlayback, ACueFileRewrittenWhileReleasedIsLoadedAgainAndItsOldTrackNeverPlays)
+{
+    ProbeSession s;
+    ASSERT_TRUE (s.loaded);
+    const auto at = s.transport.sampleOfBar (2) + 100;
+    const auto playing = positionCountingFromOne (s.transport, at);
+    constexpr int shift = 1000;
+
+    s.processor.releaseResources();
+    const auto file = writeCueTrack (1, probeTrack ((int) s.session.totalSamples, shift), 48000.0);
+    ASSERT_NE (file, juce::File());
+    // A later time than the first file's, however quickly the two were written.
+    ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10.0)));
+    s.processor.prepareToPlay (48000.0, 512);
+
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence)) << "the old track is gone";
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return s.playOne (playing) != expectedBlock (2, 512, silence); }));
+    EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at + shift));
+    EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Ready);
 }
 
 TEST_F (ProcessorPlayback, NothingSoundsWhileARecordPassRecordsEvenWhenATrackArrives)
