@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end test of the Cuewright plug-in in a real host: Ardour 7, headless.
 
-Two projects: "full" renders a 48 kHz project with tempo and meter changes from its start;
+Three projects: "full" renders a 48 kHz project with tempo and meter changes from its start;
 "located" renders a range of a 96 kHz project that starts inside a spoken number in a slow
-section (61.5 BPM), as playback does after a locate.
+section (61.5 BPM), as playback does after a locate; "repeated" renders the opening bars of a
+ten-minute project twice in one run, as a user renders again without reopening the project.
 
 1. Ardour builds a session with a tempo map (tempo and meter changes) and saves it with the
    plug-in (the VST3 or the LV2 build) as the instrument of a MIDI bus; that bus becomes a route
@@ -79,6 +80,17 @@ LOCATED_AFTER_NEXT_BAR_MS = 600
 
 BUS_NAME = "Cue"
 EXPORT_NAME = "cuewright-e2e"
+# The repeated project: a ten-minute song whose opening bars are exported twice in one Ardour run,
+# as a user renders again without reopening the project. Ardour releases and prepares the plug-in
+# around every export; a plug-in that let go of its cue track then has to load it again, which for
+# a song this long takes longer than Ardour takes to start the render, so the second render would
+# begin in silence.
+REPEATED_PROJECT = Project(48000, 300, [{"bar": 1, "bpm": 120.0, "num": 4, "den": 4}])
+REPEATED_EXPORT_BARS = 3
+# Its track is loaded in the background after the restore, which for ten minutes of audio takes a
+# few seconds: the first export starts once a user would have seen the waveform.
+REPEATED_SETTLE_SECONDS = 10.0
+REPEATED_EXPORT_NAMES = ("opening", "opening-again")
 EXPORT_FORMAT_ID = "4d6f2b0e-5f0c-4b4e-9a51-6c7565777269"
 EXPORT_PRESET_ID = "8a3f7c1d-2e4b-4c6a-9d0f-6375657772e2"
 
@@ -490,19 +502,22 @@ def export_problem(folder, name, length, exported):
     return None, audio
 
 
-def render(args, env, work, route_xml, bars, project, exports):
+def render(args, env, work, route_xml, bars, project, exports, together=False):
     """Renders the session built from the route template into one file per export (a dict with
     "name", "start" and "length" in samples); returns {name: audio}. Ardour 7.3 often ends
     abnormally during or right after an export: a file counts when its export call returned
     success and it passes export_problem. When a run ended abnormally before every range had such
-    a file, the next run exports the ranges still missing, up to --attempts runs; a run that
-    ended normally with an unusable file fails the test at once."""
+    a file, the next run exports the ranges still missing (`together`: all of them again, for
+    exports that must come from one run), up to --attempts runs; a run that ended normally with an
+    unusable file fails the test at once."""
     template_file = os.path.join(work, "route-template.xml")
     with open(template_file, "w", encoding="utf-8") as f:
         f.write(route_xml)
     results = {}
 
     for attempt in range(1, args.attempts + 1):
+        if together:
+            results = {}
         pending = [e for e in exports if e["name"] not in results]
         session_dir = os.path.join(work, f"render-{attempt}")
         export_root = os.path.join(work, f"export-{attempt}")
@@ -580,6 +595,23 @@ def check_onsets(name, audio, bars, tolerance_ms, channel, bar_count=BAR_COUNT):
     return failures
 
 
+def check_repeated_exports(first, second, cue, bars, tolerance_ms, channel):
+    """Both exports of the opening bars, made one after the other in one run, must be the cue
+    track's samples, every one of them, and so hold each of those bars' cues from the start."""
+    failures = []
+    for name, audio in (("first export", first), ("second export", second)):
+        failures += [f"{name} bar {b}" for b in check_onsets(name, audio, bars, tolerance_ms, channel, REPEATED_EXPORT_BARS)]
+        difference = cue_onsets.differing_runs(audio, cue, 0)
+        if difference:
+            start, length = difference[0]
+            log(f"{name}: {sum(n for _, n in difference)} samples differ from the cue track, the first {length} "
+                f"from sample {start} ({length * 1000.0 / audio.rate:.1f} ms)")
+            failures.append(f"{name} samples")
+        else:
+            log(f"{name}: all {audio.frames} samples equal to the cue track's")
+    return failures
+
+
 def located_exports(bars, project):
     """The ranges of the located project: each starts a little after the start of a bar of
     LOCATED_STARTS, while its number is being spoken, and runs on past the next bar's cue."""
@@ -627,21 +659,25 @@ def main():
     parser.add_argument("--plugin-code", default="Cwr1")
     parser.add_argument("--tolerance-ms", type=float, default=2.0)
     parser.add_argument("--channel", type=int, default=None, help="analyse one output channel (default: all)")
-    parser.add_argument("--project", choices=["full", "located"], default="full",
+    parser.add_argument("--project", choices=["full", "located", "repeated"], default="full",
                         help="full: a 48 kHz project rendered from its start; located: a range of a 96 kHz "
-                             "project that starts inside a spoken number in a slow section")
+                             "project that starts inside a spoken number in a slow section; repeated: the "
+                             "opening bars of a ten-minute project rendered twice in one run")
     parser.add_argument("--attempts", type=int, default=2,
                         help="Ardour runs per step: a run that ends abnormally without a usable result is retried "
                              "until this many runs were made")
     parser.add_argument("--ardour-timeout", type=float, default=120.0, help="seconds per Ardour run")
     parser.add_argument("--generation-timeout", type=float, default=180.0, help="seconds for the state maker")
-    parser.add_argument("--settle-seconds", type=float, default=2.0,
-                        help="time between building the bus (the restore) and starting the export")
+    parser.add_argument("--settle-seconds", type=float, default=None,
+                        help="time between building the bus (the restore) and starting the export (default: 2, "
+                             f"the repeated project {REPEATED_SETTLE_SECONDS:g})")
     parser.add_argument("--work", help="work folder (default: a new temporary folder, removed on success)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--bare-state", action="store_true",
                         help="diagnostics: inject the timeline without generating a cue WAV")
     args = parser.parse_args()
+    if args.settle_seconds is None:
+        args.settle_seconds = REPEATED_SETTLE_SECONDS if args.project == "repeated" else 2.0
 
     started = time.monotonic()
     if shutil.which(ARDOUR_LUA) is None or not os.path.exists(VST3_SCANNER):
@@ -650,8 +686,8 @@ def main():
         return SKIP
     if not args.bare_state and not args.state_maker:
         parser.error("--state-maker is required (or --bare-state)")
-    if args.project == "located" and args.bare_state:
-        parser.error("the located project compares the export with the cue WAV: --bare-state cannot be used")
+    if args.project != "full" and args.bare_state:
+        parser.error(f"the {args.project} project compares the export with the cue WAV: --bare-state cannot be used")
 
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix=f"cuewright-e2e-{args.format}-")
     os.makedirs(work, exist_ok=True)
@@ -662,7 +698,7 @@ def main():
         install_plugin(args, env, home)
         write_export_preset(env)
 
-        project = FULL_PROJECT if args.project == "full" else LOCATED_PROJECT
+        project = {"full": FULL_PROJECT, "located": LOCATED_PROJECT, "repeated": REPEATED_PROJECT}[args.project]
         route, bars = save_template_session(args, env, work, project)
         log("Ardour's bar positions: " + " ".join(f"{b}:{bars[b]}" for b in sorted(bars)))
 
@@ -684,9 +720,11 @@ def main():
         route_xml = route_template_with_state(route, args.format, state, work, class_id, args.lv2_uri)
         if args.project == "full":
             exports = [{"name": EXPORT_NAME, "start": 0, "length": bars[project.bar_count + 1] + project.rate // 4}]
+        elif args.project == "repeated":
+            exports = [{"name": n, "start": 0, "length": bars[REPEATED_EXPORT_BARS + 1]} for n in REPEATED_EXPORT_NAMES]
         else:
             exports = located_exports(bars, project)
-        audios = render(args, env, work, route_xml, bars, project, exports)
+        audios = render(args, env, work, route_xml, bars, project, exports, together=args.project == "repeated")
         for audio in audios.values():
             if audio.rate != project.rate:
                 raise Failure(f"the export runs at {audio.rate} Hz, not {project.rate}")
@@ -694,6 +732,9 @@ def main():
         if args.project == "full":
             failures = check_onsets(f"Ardour {args.format.upper()} export", audios[EXPORT_NAME], bars,
                                     args.tolerance_ms, args.channel, project.bar_count)
+        elif args.project == "repeated":
+            failures = check_repeated_exports(*(audios[n] for n in REPEATED_EXPORT_NAMES), cue, bars,
+                                              args.tolerance_ms, args.channel)
         else:
             failures = []
             for export in exports:
