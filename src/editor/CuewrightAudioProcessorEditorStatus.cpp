@@ -5,6 +5,7 @@
 #include "editor/BusyOverlayFinish.h"
 #include "editor/EditorLayoutHelpers.h"
 #include "editor/EditorStatusTexts.h"
+#include "editor/EditorThemeHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
@@ -265,10 +266,20 @@ void CuewrightAudioProcessorEditor::refreshStatus()
     }
 
     // What the editor paints itself in the display (state lamp or tag, its blink) follows the state
-    // and the transport: repaint it when they changed, not on every tick.
+    // and the transport: repaint it when they changed, not on every tick. While the host plays a
+    // ready track the lamp follows the beat, which moves without any of them changing: its lit and
+    // glowing phase is compared as well.
+    const auto look = stateDisplayLook (palette,
+                                        lastState,
+                                        animationTick,
+                                        overlayShowing,
+                                        transport,
+                                        hostKind == HostKind::cubase,
+                                        juce::Time::getMillisecondCounterHiRes());
     const auto displayChanged = ! sameTransport (transport, lastDisplayedTransport) || state != lastDisplayedState
                                 || status.stateMessage != lastDisplayedMessage || (animated && animationTick != lastDisplayedTick)
-                                || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay;
+                                || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay
+                                || look.on != lastDisplayedLampOn || look.glow != lastDisplayedLampGlow;
 
     if (displayChanged && juce::Component::getCurrentlyModalComponent() == nullptr)
     {
@@ -279,6 +290,8 @@ void CuewrightAudioProcessorEditor::refreshStatus()
         lastDisplayedPage = page;
         lastDisplayedTheme = themeMode;
         lastDisplayedOverlay = overlayShowing;
+        lastDisplayedLampOn = look.on;
+        lastDisplayedLampGlow = look.glow;
         repaint (displayArea);
     }
 }
