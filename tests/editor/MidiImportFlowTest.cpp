@@ -24,6 +24,7 @@
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 #include "support/UserPreferences.h"
+#include "ui/StandardDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,9 @@ struct MidiImportErrorsOnDesktop : WindowQuestions
 {
 };
 struct MidiDropEndToEndOnDesktop : WindowQuestions
+{
+};
+struct MidiDropUnderADialogOnDesktop : WindowQuestions
 {
 };
 struct SettingsRequestResultsOnDesktop : WindowQuestions
@@ -459,6 +463,46 @@ TEST_F (MidiImportErrorsOnDesktop, AResultWithNeitherTimelineNorErrorSaysTheTime
 
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u);
     EXPECT_EQ (shownMessage(), textImportedTimelineInvalid());
+}
+
+TEST_F (MidiDropUnderADialogOnDesktop, AFileDroppedWhileADialogIsOpenLeavesNothingCoveringTheWindow)
+{
+    auto& e = editor();
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    // An error of an earlier import is still shown when the user drags the next file over.
+    showMessageDialog (&e, makeThemePalette (0), 1.0f, textMidiImport(), textMidiFileEmpty(), textDismiss());
+    ASSERT_EQ (DialogDriver::openDialogs().size(), 1u);
+
+    // The drag takes the framework's route through the window: hovering, then the drop, which
+    // the dialog swallows.
+    juce::ComponentPeer::DragInfo drag;
+    drag.files = { midiFile ("song.mid").getFullPathName() };
+    drag.position = { 270, 300 };
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleDragMove (drag);
+    peer->handleDragDrop (drag);
+    MessagePump::runFor (30);
+
+    EXPECT_FALSE (Access::pendingImport (e).has_value());
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible()) << "the drop overlay would take every click once the dialog is gone";
+
+    clickOn (textDismiss());
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible());
+
+    // The window takes the next drag again (over the waveform this time).
+    drag.position = { 270, 520 };
+    peer->handleDragMove (drag);
+    EXPECT_TRUE (Access::midiDropOverlay (e).isVisible());
+    peer->handleDragExit (drag);
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible());
+
+    e.removeFromDesktop();
 }
 
 TEST_F (MidiDropEndToEndOnDesktop, ADroppedMidiFileIsAnsweredGeneratedShownAndPlayedFromTheFirstBar)
