@@ -281,8 +281,18 @@ void CuewrightAudioProcessorEditor::refreshStatus()
                                 || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay
                                 || look.on != lastDisplayedLampOn || look.glow != lastDisplayedLampGlow;
 
-    if (displayChanged && juce::Component::getCurrentlyModalComponent() == nullptr)
+    // Nothing is painted over the display while a dialog is up, but what changed under it (a label)
+    // was repainted without the number, lamp and rule: once the dialog has gone the display is
+    // repainted whole, even when it shows what it showed before the dialog.
+    const auto underDialog = juce::Component::getCurrentlyModalComponent() != nullptr;
+
+    if (underDialog)
     {
+        displayHiddenByDialog = true;
+    }
+    else if (displayChanged || displayHiddenByDialog)
+    {
+        displayHiddenByDialog = false;
         lastDisplayedTransport = transport;
         lastDisplayedState = state;
         lastDisplayedMessage = status.stateMessage;

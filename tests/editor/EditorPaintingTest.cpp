@@ -259,6 +259,46 @@ TEST_F (EditorPainting, WhileTheHostPlaysAReadyTrackTheRefreshRepaintsTheDisplay
     editor.setCachedComponentImage (nullptr);
 }
 
+TEST_F (EditorPainting, OnceADialogClosesTheRefreshRepaintsTheDisplayLeftUnpaintedUnderIt)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::ready));
+    feedTransport (window.processor(), stoppedAtStart());
+    editor.refreshStatus();
+
+    editor.setVisible (true);
+    auto* log = new RepaintLog();
+    editor.setCachedComponentImage (log);
+    const auto displayRepainted = [&]
+    { return log->takeWhetherRepainted (Access::displayArea (editor)); };
+    editor.refreshStatus();
+    displayRepainted();
+
+    // While a dialog is open the host plays and stops where it was. The labels that changed were
+    // repainted meanwhile without the bar number, lamp and rule over them.
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), &dialog);
+
+    feedTransport (window.processor(), playingAt (12.3));
+    editor.refreshStatus();
+    feedTransport (window.processor(), stoppedAtStart());
+    editor.refreshStatus();
+    EXPECT_FALSE (displayRepainted()) << "nothing is painted over the display under a dialog";
+
+    dialog.exitModalState (0);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    editor.refreshStatus();
+    EXPECT_TRUE (displayRepainted());
+
+    // Once only.
+    editor.refreshStatus();
+    EXPECT_FALSE (displayRepainted());
+
+    editor.setCachedComponentImage (nullptr);
+}
+
 TEST_F (EditorPainting, AtTheProjectStartOfASteinbergHostTheLampIsPink)
 {
     const ScopedSteinbergHost steinberg;
