@@ -654,6 +654,61 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckTheCheckerCannotTakeEndsTheSpinnerAsOneThatReachedNoServer)
+{
+    struct Row
+    {
+        const char* name;
+        bool ownCheckStillWaiting; ///< else: a window opened again, after the checker closed with the first
+    };
+
+    const Row rows[] = {
+        { "while the window's own check still waits for the feed", true },
+        { "in a window opened again on the same processor", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        LocalHttpServer::Response held;
+        held.holdUntilReleased = true;
+        held.body = R"({"version": "1.0.0", "download_url": "https://downloads.example.com/setup.exe"})";
+        LocalHttpServer feed (LocalHttpServer::always (held));
+        ASSERT_TRUE (feed.isListening());
+        setenv ("CUEWRIGHT_UPDATE_API", row.ownCheckStillWaiting ? feed.url ("/release/latest").toRawUTF8() : "", 1);
+
+        TearDown();
+        openWindow (true);
+
+        if (! row.ownCheckStillWaiting)
+        {
+            window->reopenEditor();
+            MessagePump::runFor (30);
+            clock.install (editor());
+        }
+
+        auto& e = editor();
+        e.startManualUpdateCheck();
+        EXPECT_TRUE (Access::busyOverlayShown (e));
+
+        // The spinner covers the whole window and takes every click: it must not stay for good.
+        EXPECT_TRUE (MessagePump::runUntil ([]
+                                            { return DialogDriver::openDialogs().size() == 1; },
+                                            3000));
+        EXPECT_EQ (shownMessage(), textCannotReachUpdateServer());
+        clock.advance (300);
+        EXPECT_FALSE (Access::busyOverlayShown (e));
+
+        feed.releaseHeldResponses();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        MessagePump::runUntil ([]
+                               { return DialogDriver::existingDialogCount() == 0; },
+                               2000);
+        setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+    }
+}
+
 TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWindowAndNeverForTheSkippedRelease)
 {
     const auto result = [] (bool available, const juce::String& version)
