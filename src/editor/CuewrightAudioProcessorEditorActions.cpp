@@ -116,6 +116,12 @@ void CuewrightAudioProcessorEditor::onGenerateClicked()
     processor.requestGeneration();
     lastGenerationRunId = processor.getGenerationRunId();
     beginGeneratingDisplay();
+
+    // Refused before this processor's first run (a sample rate other than the timeline's, for
+    // example), the request leaves nothing to wait for: the spinner shows its half second only,
+    // instead of covering the window for good.
+    if (lastGenerationRunId == 0)
+        generationCompletionSeen = true;
 }
 
 void CuewrightAudioProcessorEditor::onMuteToggled()
