@@ -268,6 +268,8 @@ private:
     EditorPage lastDisplayedPage = EditorPage::work;
     juce::int32 lastDisplayedTheme = -1;
     bool lastDisplayedOverlay = false;
+    bool lastDisplayedLampOn = false, lastDisplayedLampGlow = false; ///< the lamp's or tag's blink phase
+    bool displayHiddenByDialog = false; ///< a dialog was up since the display was last repainted
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessorEditor)
 };

@@ -116,6 +116,12 @@ void CuewrightAudioProcessorEditor::onGenerateClicked()
     processor.requestGeneration();
     lastGenerationRunId = processor.getGenerationRunId();
     beginGeneratingDisplay();
+
+    // Refused before this processor's first run (a sample rate other than the timeline's, for
+    // example), the request leaves nothing to wait for: the spinner shows its half second only,
+    // instead of covering the window for good.
+    if (lastGenerationRunId == 0)
+        generationCompletionSeen = true;
 }
 
 void CuewrightAudioProcessorEditor::onMuteToggled()
@@ -214,6 +220,27 @@ void CuewrightAudioProcessorEditor::startManualUpdateCheck()
         if (auto* editor = safeThis.getComponent())
             showUpdateAvailableDialog (editor, editor->palette, editor->scale, &editor->processor, info);
     };
+
+    // The checker takes one check at a time, and none once a window of this processor has closed
+    // (it closes for good with the first window). A check it refuses never answers, and the busy
+    // overlay would cover the window for good: such a check ends as one that reached no server.
+    const auto& checker = processor.getUpdateChecker();
+
+    if (checker.isShutDown() || checker.isChecking())
+    {
+        ManualUpdateCheckRequest request;
+        request.parent = this;
+        request.parentGiven = true;
+        request.processor = &processor;
+        request.palette = palette;
+        request.scale = scale;
+        request.onUpdateAvailable = std::move (onUpdateAvailable);
+        request.onCheckFinished = std::move (onCheckFinished);
+
+        juce::MessageManager::callAsync ([request]
+                                         { handleManualUpdateCheckResult (request, UpdateCheckResult{}); });
+        return;
+    }
 
     // A manual check offers a skipped release too, and neither reads nor sets updateDialogShown.
     runManualUpdateCheck (this, &processor, palette, scale, std::move (onUpdateAvailable), std::move (onCheckFinished));

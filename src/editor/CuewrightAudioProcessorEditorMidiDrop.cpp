@@ -83,6 +83,11 @@ bool CuewrightAudioProcessorEditor::canAcceptMidiDrop() const
     if (page == EditorPage::settings || generatingDisplay != 0 || busyOverlayShown)
         return false;
 
+    // A dialog over the window swallows the drop without telling the window, so the drop overlay
+    // shown on the way in would stay and take every click once the dialog is gone.
+    if (isCurrentlyBlockedByAnotherModalComponent())
+        return false;
+
     return processor.getStatus().state != WorkflowState::Generating;
 }
 

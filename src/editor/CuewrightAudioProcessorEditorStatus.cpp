@@ -5,6 +5,7 @@
 #include "editor/BusyOverlayFinish.h"
 #include "editor/EditorLayoutHelpers.h"
 #include "editor/EditorStatusTexts.h"
+#include "editor/EditorThemeHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
@@ -265,13 +266,33 @@ void CuewrightAudioProcessorEditor::refreshStatus()
     }
 
     // What the editor paints itself in the display (state lamp or tag, its blink) follows the state
-    // and the transport: repaint it when they changed, not on every tick.
+    // and the transport: repaint it when they changed, not on every tick. While the host plays a
+    // ready track the lamp follows the beat, which moves without any of them changing: its lit and
+    // glowing phase is compared as well.
+    const auto look = stateDisplayLook (palette,
+                                        lastState,
+                                        animationTick,
+                                        overlayShowing,
+                                        transport,
+                                        hostKind == HostKind::cubase,
+                                        juce::Time::getMillisecondCounterHiRes());
     const auto displayChanged = ! sameTransport (transport, lastDisplayedTransport) || state != lastDisplayedState
                                 || status.stateMessage != lastDisplayedMessage || (animated && animationTick != lastDisplayedTick)
-                                || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay;
+                                || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay
+                                || look.on != lastDisplayedLampOn || look.glow != lastDisplayedLampGlow;
 
-    if (displayChanged && juce::Component::getCurrentlyModalComponent() == nullptr)
+    // Nothing is painted over the display while a dialog is up, but what changed under it (a label)
+    // was repainted without the number, lamp and rule: once the dialog has gone the display is
+    // repainted whole, even when it shows what it showed before the dialog.
+    const auto underDialog = juce::Component::getCurrentlyModalComponent() != nullptr;
+
+    if (underDialog)
     {
+        displayHiddenByDialog = true;
+    }
+    else if (displayChanged || displayHiddenByDialog)
+    {
+        displayHiddenByDialog = false;
         lastDisplayedTransport = transport;
         lastDisplayedState = state;
         lastDisplayedMessage = status.stateMessage;
@@ -279,6 +300,8 @@ void CuewrightAudioProcessorEditor::refreshStatus()
         lastDisplayedPage = page;
         lastDisplayedTheme = themeMode;
         lastDisplayedOverlay = overlayShowing;
+        lastDisplayedLampOn = look.on;
+        lastDisplayedLampGlow = look.glow;
         repaint (displayArea);
     }
 }

@@ -10,7 +10,9 @@
 #include "harness/EditorTestAccess.h"
 #include "harness/FakeProgram.h"
 #include "harness/HeadlessEditor.h"
+#include "harness/ManualEditorClock.h"
 #include "harness/MessagePump.h"
+#include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
 #include "support/EngineTexts.h"
@@ -292,6 +294,37 @@ TEST_F (EditorActions, EveryControlCallsTheProcessorOrPutsItsValueBackWhenRefuse
             (refuse ? row.refused : row.taken) (*this);
         }
     }
+}
+
+TEST_F (EditorActions, AGenerateClickThatStartsNoRunShowsTheSpinnerForItsHalfSecondOnly)
+{
+    // A restored session recorded at another rate than the host's: the processor refuses to
+    // generate (state Error) before any run of this processor has started.
+    auto timeline = steadyTimeline (8);
+    timeline.sampleRate = 44100.0;
+    timeline.totalSamples = (juce::int64) (timeline.totalSamples * 44100.0 / 48000.0);
+    processor().storeSessionTimeline (makeImportedSessionTimeline (timeline, 0));
+    processor().setStage (WorkflowState::Recorded, textTimelineImportedFromMidi());
+    ASSERT_EQ (processor().getGenerationRunId(), 0);
+
+    ManualEditorClock clock;
+    clock.install (editor());
+    editor().refreshStatus();
+    ASSERT_TRUE (Access::generateButton (editor()).isEnabled());
+
+    editor().onGenerateClicked();
+    EXPECT_EQ (processor().getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (processor().getGenerationRunId(), 0) << "no run was started";
+
+    // The spinner covers the whole window and takes every click: it ends as after a run.
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        clock.advance (66);
+        editor().timerCallback();
+    }
+
+    EXPECT_EQ (Access::generatingDisplay (editor()), 0);
+    EXPECT_FALSE (Access::generatingOverlay (editor()).isVisible());
 }
 
 TEST_F (EditorActions, TheSettingsTabShowsThePanelAndHidesTheDropOverlayAndTheWorkTabComesBack)

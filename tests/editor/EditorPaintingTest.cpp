@@ -7,6 +7,7 @@
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/WindowStates.h"
 #include "ui/ComponentStyles.h"
 #include "ui/PaintHelpers.h"
 
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 using Access = EditorTestAccess;
 
@@ -132,6 +135,29 @@ void setWorkPageAreas (CuewrightAudioProcessorEditor& editor)
     Access::generateButton (editor).setBounds (196, 382, 148, 62);
 }
 
+/** Records the rectangles whose repaint reaches the window (set as the editor's cached image). */
+struct RepaintLog final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    /** Whether that rectangle was repainted since the last call. */
+    bool takeWhetherRepainted (juce::Rectangle<int> area)
+    {
+        const auto repainted = std::find (areas.begin(), areas.end(), area) != areas.end();
+        areas.clear();
+        return repainted;
+    }
+
+    std::vector<juce::Rectangle<int>> areas;
+};
+
 struct EditorPainting : ::testing::Test
 {
     TemporaryUserFolders folders;
@@ -197,6 +223,80 @@ TEST_F (EditorPainting, ATacticalReadyTagFollowsTheBeatOfThePlayingHost)
     EXPECT_GT (totalAlpha (onBeat, tag), 3 * totalAlpha (offBeat, tag)); // lit with glow against disabled
     EXPECT_LE (PaintTest::paintedBounds (offBeat, 0x2e + 1).getWidth(), 0);
     EXPECT_EQ (totalAlpha (onBeat, onBeat.getBounds()), totalAlpha (onBeat, tag)); // nothing outside the area
+}
+
+TEST_F (EditorPainting, WhileTheHostPlaysAReadyTrackTheRefreshRepaintsTheDisplayWhenTheBeatBlinkTurns)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::ready));
+    feedTransport (window.processor(), playingAt (12.3)); // bar 4, in the lit 42 % of a beat
+    editor.refreshStatus();
+    ASSERT_EQ (Access::lastState (editor), (juce::int32) WorkflowState::Ready);
+
+    // Repaint requests of an invisible component go nowhere: show it as a host would.
+    editor.setVisible (true);
+    auto* log = new RepaintLog();
+    editor.setCachedComponentImage (log);
+    const auto displayRepainted = [&]
+    { return log->takeWhetherRepainted (Access::displayArea (editor)); };
+
+    // Later in the same beat the lamp looks the same: nothing to repaint.
+    feedTransport (window.processor(), playingAt (12.35));
+    editor.refreshStatus();
+    EXPECT_FALSE (displayRepainted());
+
+    // The same bar, past 42 % of the beat: the lamp's halo goes out.
+    feedTransport (window.processor(), playingAt (12.6));
+    editor.refreshStatus();
+    EXPECT_TRUE (displayRepainted());
+
+    // The next beat of the bar brings it back.
+    feedTransport (window.processor(), playingAt (13.1));
+    editor.refreshStatus();
+    EXPECT_TRUE (displayRepainted());
+
+    editor.setCachedComponentImage (nullptr);
+}
+
+TEST_F (EditorPainting, OnceADialogClosesTheRefreshRepaintsTheDisplayLeftUnpaintedUnderIt)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::ready));
+    feedTransport (window.processor(), stoppedAtStart());
+    editor.refreshStatus();
+
+    editor.setVisible (true);
+    auto* log = new RepaintLog();
+    editor.setCachedComponentImage (log);
+    const auto displayRepainted = [&]
+    { return log->takeWhetherRepainted (Access::displayArea (editor)); };
+    editor.refreshStatus();
+    displayRepainted();
+
+    // While a dialog is open the host plays and stops where it was. The labels that changed were
+    // repainted meanwhile without the bar number, lamp and rule over them.
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), &dialog);
+
+    feedTransport (window.processor(), playingAt (12.3));
+    editor.refreshStatus();
+    feedTransport (window.processor(), stoppedAtStart());
+    editor.refreshStatus();
+    EXPECT_FALSE (displayRepainted()) << "nothing is painted over the display under a dialog";
+
+    dialog.exitModalState (0);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    editor.refreshStatus();
+    EXPECT_TRUE (displayRepainted());
+
+    // Once only.
+    editor.refreshStatus();
+    EXPECT_FALSE (displayRepainted());
+
+    editor.setCachedComponentImage (nullptr);
 }
 
 TEST_F (EditorPainting, AtTheProjectStartOfASteinbergHostTheLampIsPink)

@@ -24,6 +24,7 @@
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 #include "support/UserPreferences.h"
+#include "ui/StandardDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,9 @@ struct MidiImportErrorsOnDesktop : WindowQuestions
 {
 };
 struct MidiDropEndToEndOnDesktop : WindowQuestions
+{
+};
+struct MidiDropUnderADialogOnDesktop : WindowQuestions
 {
 };
 struct SettingsRequestResultsOnDesktop : WindowQuestions
@@ -461,6 +465,46 @@ TEST_F (MidiImportErrorsOnDesktop, AResultWithNeitherTimelineNorErrorSaysTheTime
     EXPECT_EQ (shownMessage(), textImportedTimelineInvalid());
 }
 
+TEST_F (MidiDropUnderADialogOnDesktop, AFileDroppedWhileADialogIsOpenLeavesNothingCoveringTheWindow)
+{
+    auto& e = editor();
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    // An error of an earlier import is still shown when the user drags the next file over.
+    showMessageDialog (&e, makeThemePalette (0), 1.0f, textMidiImport(), textMidiFileEmpty(), textDismiss());
+    ASSERT_EQ (DialogDriver::openDialogs().size(), 1u);
+
+    // The drag takes the framework's route through the window: hovering, then the drop, which
+    // the dialog swallows.
+    juce::ComponentPeer::DragInfo drag;
+    drag.files = { midiFile ("song.mid").getFullPathName() };
+    drag.position = { 270, 300 };
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleDragMove (drag);
+    peer->handleDragDrop (drag);
+    MessagePump::runFor (30);
+
+    EXPECT_FALSE (Access::pendingImport (e).has_value());
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible()) << "the drop overlay would take every click once the dialog is gone";
+
+    clickOn (textDismiss());
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible());
+
+    // The window takes the next drag again (over the waveform this time).
+    drag.position = { 270, 520 };
+    peer->handleDragMove (drag);
+    EXPECT_TRUE (Access::midiDropOverlay (e).isVisible());
+    peer->handleDragExit (drag);
+    EXPECT_FALSE (Access::midiDropOverlay (e).isVisible());
+
+    e.removeFromDesktop();
+}
+
 TEST_F (MidiDropEndToEndOnDesktop, ADroppedMidiFileIsAnsweredGeneratedShownAndPlayedFromTheFirstBar)
 {
     openWindow (false); // the window's own clock: the spinner's 300 ms pass for real
@@ -608,6 +652,61 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
                                         { return DialogDriver::existingDialogCount() == 0; },
                                         2000));
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+}
+
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckTheCheckerCannotTakeEndsTheSpinnerAsOneThatReachedNoServer)
+{
+    struct Row
+    {
+        const char* name;
+        bool ownCheckStillWaiting; ///< else: a window opened again, after the checker closed with the first
+    };
+
+    const Row rows[] = {
+        { "while the window's own check still waits for the feed", true },
+        { "in a window opened again on the same processor", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        LocalHttpServer::Response held;
+        held.holdUntilReleased = true;
+        held.body = R"({"version": "1.0.0", "download_url": "https://downloads.example.com/setup.exe"})";
+        LocalHttpServer feed (LocalHttpServer::always (held));
+        ASSERT_TRUE (feed.isListening());
+        setenv ("CUEWRIGHT_UPDATE_API", row.ownCheckStillWaiting ? feed.url ("/release/latest").toRawUTF8() : "", 1);
+
+        TearDown();
+        openWindow (true);
+
+        if (! row.ownCheckStillWaiting)
+        {
+            window->reopenEditor();
+            MessagePump::runFor (30);
+            clock.install (editor());
+        }
+
+        auto& e = editor();
+        e.startManualUpdateCheck();
+        EXPECT_TRUE (Access::busyOverlayShown (e));
+
+        // The spinner covers the whole window and takes every click: it must not stay for good.
+        EXPECT_TRUE (MessagePump::runUntil ([]
+                                            { return DialogDriver::openDialogs().size() == 1; },
+                                            3000));
+        EXPECT_EQ (shownMessage(), textCannotReachUpdateServer());
+        clock.advance (300);
+        EXPECT_FALSE (Access::busyOverlayShown (e));
+
+        feed.releaseHeldResponses();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        MessagePump::runUntil ([]
+                               { return DialogDriver::existingDialogCount() == 0; },
+                               2000);
+        setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+    }
 }
 
 TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWindowAndNeverForTheSkippedRelease)
