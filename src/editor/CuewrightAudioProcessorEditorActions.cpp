@@ -189,6 +189,10 @@ void CuewrightAudioProcessorEditor::onUpdateCheckResult (UpdateCheckResult resul
     if (processor.isShuttingDown() || updateDialogShown || ! result.updateAvailable)
         return;
 
+    // A manual check asked while this one ran shares its result and shows the offer itself.
+    if (manualUpdateCheckRunning)
+        return;
+
     // The user skipped exactly this release; a newer one is offered again.
     if (isSkippedVersion (processor.getUpdateChecker().getSkippedVersion(), result.latest.version))
         return;
@@ -200,13 +204,17 @@ void CuewrightAudioProcessorEditor::onUpdateCheckResult (UpdateCheckResult resul
 void CuewrightAudioProcessorEditor::startManualUpdateCheck()
 {
     showBusyOverlay();
+    manualUpdateCheckRunning = true;
 
     const SafeEditor safeThis (this);
 
     auto onCheckFinished = [safeThis]
     {
         if (auto* editor = safeThis.getComponent())
+        {
+            editor->manualUpdateCheckRunning = false;
             editor->finishBusyOverlayThen ({});
+        }
     };
 
     auto onUpdateAvailable = [safeThis] (const UpdateInfo& info)

@@ -610,6 +610,73 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckAskedWhileTheWindowsOwnCheckRunsSharesItsAnswerAndOffersOnce)
+{
+    LocalHttpServer::Response release;
+    release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
+    release.holdUntilReleased = true;
+    LocalHttpServer feed (LocalHttpServer::always (release));
+    ASSERT_TRUE (feed.isListening());
+    setenv ("CUEWRIGHT_UPDATE_API", feed.url ("/release/latest").toRawUTF8(), 1);
+
+    // The window's own check waits on the feed while the user asks for one.
+    openWindow (true);
+    ASSERT_TRUE (MessagePump::runUntil ([&feed]
+                                        { return feed.requests().size() == 1; },
+                                        5000));
+    auto& e = editor();
+    e.startManualUpdateCheck();
+    EXPECT_TRUE (Access::busyOverlayShown (e));
+
+    feed.releaseHeldResponses();
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::openDialogs().size() == 1; },
+                                        10000));
+    clock.advance (300);
+    EXPECT_FALSE (Access::busyOverlayShown (e)) << "the manual check got its answer";
+    EXPECT_FALSE (Access::manualUpdateCheckRunning (e));
+    MessagePump::runFor (100);
+
+    EXPECT_EQ (DialogDriver::openDialogs().size(), 1u) << "one offer, not one per request";
+    EXPECT_EQ (feed.requests().size(), 1u);
+
+    dialog()->exitModalState (0);
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+}
+
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainIsAnswered)
+{
+    window->closeEditor();
+    window->reopenEditor();
+    clock.install (editor());
+    MessagePump::runFor (30);
+
+    LocalHttpServer::Response release;
+    release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
+    LocalHttpServer feed (LocalHttpServer::always (release));
+    ASSERT_TRUE (feed.isListening());
+    setenv ("CUEWRIGHT_UPDATE_API", feed.url ("/release/latest").toRawUTF8(), 1);
+
+    auto& e = editor();
+    e.startManualUpdateCheck();
+
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::openDialogs().size() == 1; },
+                                        10000));
+    clock.advance (300);
+    EXPECT_FALSE (Access::busyOverlayShown (e));
+    EXPECT_EQ (feed.requests().size(), 1u);
+
+    dialog()->exitModalState (0);
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+}
+
 TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWindowAndNeverForTheSkippedRelease)
 {
     const auto result = [] (bool available, const juce::String& version)
