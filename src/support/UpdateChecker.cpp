@@ -193,10 +193,25 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
         log ("Update check failed: could not start the check thread");
 
         // startCheck runs on the message thread only: nobody else joined the check that never ran.
-        const juce::ScopedLock sl (state->waitersLock);
-        state->waiters.clear();
-        state->checking = false;
-        --state->inFlightChecks;
+        std::vector<SharedState::Waiter> unanswered;
+
+        {
+            const juce::ScopedLock sl (state->waitersLock);
+            unanswered.swap (state->waiters);
+            state->checking = false;
+            --state->inFlightChecks;
+        }
+
+        // The caller still gets an answer (a failed check), so nothing waits for one forever.
+        for (auto& waiter : unanswered)
+        {
+            auto stillWanted = [deliveryState = state, alive = waiter.aliveFlag]
+            {
+                return alive() && ! deliveryState->closing.load();
+            };
+
+            (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), UpdateCheckResult {}))->post();
+        }
     }
 
     return started;

@@ -58,9 +58,10 @@ public:
 
     /** Starts a check, or joins the one already running: every caller waiting on a check gets its
         result (one request to the feed answers them all). Nothing happens when the callback is
-        empty, the checker is closing or no thread could be started. Each callback gets the result
-        on the message thread, only while its own alive flag holds and the checker is not closing.
-        Returns whether the callback waits for a result. Message thread. */
+        empty or the checker is closing; when no thread could be started the callback gets a failed
+        result (not ok). Each callback gets its result on the message thread, only while its own
+        alive flag holds and the checker is not closing.
+        Returns whether a check runs for the callback. Message thread. */
     bool startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag);
 
     /** Refuses new checks and deliveries from now on (until reopen) and waits at most

@@ -508,7 +508,7 @@ TEST (UpdateCheckJob, ARequestWhileACheckRunsJoinsItAndIsAnsweredByTheSameReques
     EXPECT_FALSE (checker.isChecking());
 }
 
-TEST (UpdateCheckJob, AFailedLaunchLeavesTheCheckerReady)
+TEST (UpdateCheckJob, AFailedLaunchAnswersWithAFailedCheckAndLeavesTheCheckerReady)
 {
     LocalHttpServer server (LocalHttpServer::always (answer (releaseJson ("1.6.0", installerUrl))));
     auto options = feedsOnly ({ server.url ("/feed") });
@@ -525,9 +525,16 @@ TEST (UpdateCheckJob, AFailedLaunchLeavesTheCheckerReady)
     EXPECT_FALSE (checker.isChecking());
     EXPECT_EQ (checker.getInFlightChecks(), 0);
 
+    // The caller is answered all the same, with a failed check: a window waiting for it stops.
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
+    EXPECT_FALSE (catcher.results->front().ok);
+    EXPECT_FALSE (catcher.results->front().updateAvailable);
+    EXPECT_TRUE (server.requests().empty());
+
     *refuse = false;
     EXPECT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 2; }));
+    EXPECT_TRUE (catcher.results->back().updateAvailable);
 }
 
 TEST (UpdateCheckJob, NothingIsDeliveredToAnOwnerThatDied)
