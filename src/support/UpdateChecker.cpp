@@ -77,7 +77,7 @@ struct UpdateChecker::SharedState
     // caller joins either the check that answers it or a new one, never one that has already
     // answered.
     juce::CriticalSection waitersLock;
-    std::vector<Waiter> waiters; // under waitersLock
+    std::vector<Waiter> waiters;          // under waitersLock
     std::atomic<bool> checking { false }; // set under waitersLock; read anywhere
     std::atomic<juce::int32> inFlightChecks { 0 };
     std::atomic<bool> closing { false };

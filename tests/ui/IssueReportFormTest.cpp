@@ -46,7 +46,9 @@ struct IssueReportFormOnDesktop : ::testing::Test
     {
         window.reset();
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        MessagePump::runUntil ([]
+                               { return DialogDriver::existingDialogCount() == 0; },
+                               2000);
         mailClient.reset();
     }
 
@@ -59,11 +61,15 @@ struct IssueReportFormOnDesktop : ::testing::Test
         if (! PanelAccess::reportIssueEnabled (panel()))
             PanelAccess::reportIssueToggle (panel()).triggerClick();
 
-        MessagePump::runUntil ([this] { return PanelAccess::feedbackEditor (panel()).isVisible(); }, 2000);
+        MessagePump::runUntil ([this]
+                               { return PanelAccess::feedbackEditor (panel()).isVisible(); },
+                               2000);
         ASSERT_TRUE (PanelAccess::feedbackEditor (panel()).isVisible());
         PanelAccess::feedbackEditor (panel()).setText (description);
         PanelAccess::reportIssueButton (panel()).triggerClick();
-        ASSERT_TRUE (MessagePump::runUntil ([] { return DialogDriver::openDialogs().size() == 1; }, 5000));
+        ASSERT_TRUE (MessagePump::runUntil ([]
+                                            { return DialogDriver::openDialogs().size() == 1; },
+                                            5000));
     }
 
     static juce::String shownMessage()
@@ -80,7 +86,9 @@ struct IssueReportFormOnDesktop : ::testing::Test
         auto* button = DialogDriver::findButton (*dialog, text);
         ASSERT_NE (button, nullptr) << "no button " << text;
         DialogDriver::click (*button);
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        MessagePump::runUntil ([]
+                               { return DialogDriver::existingDialogCount() == 0; },
+                               2000);
     }
 
     static juce::Array<juce::File> writtenReports()
@@ -121,7 +129,9 @@ TEST_F (IssueReportFormOnDesktop, SendingWritesTheReportAndOpensTheMailLinkThrou
     clickOn (textSendButton());
 
     // The busy overlay shows until the mail client has been started and its answer shown.
-    ASSERT_TRUE (MessagePump::runUntil ([] { return DialogDriver::openDialogs().size() == 1; }, 10000));
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::openDialogs().size() == 1; },
+                                        10000));
     EXPECT_TRUE (shownMessage().startsWith (textMailClientOpened ("").upToFirstOccurrenceOf ("~", false, false))) << shownMessage();
 
     const auto reports = writtenReports();
