@@ -231,6 +231,7 @@ private:
     juce::int32 lastState = 0;          ///< the WorkflowState of the previous refresh
     juce::int32 animationTick = 0;      ///< ticks of the current state animation
     bool updateDialogShown = false;     ///< the automatic update check opened its dialog
+    bool manualUpdateCheckRunning = false; ///< a manual update check waits for its result
     std::optional<PendingMidiImport> pendingImport;
     juce::int32 importRequestCounter = 0;            ///< source of MIDI import request ids
     std::optional<SpeechVoicePack> pendingVoicePack; ///< applied when the Work page is shown again

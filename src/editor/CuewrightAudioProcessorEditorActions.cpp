@@ -195,6 +195,10 @@ void CuewrightAudioProcessorEditor::onUpdateCheckResult (UpdateCheckResult resul
     if (processor.isShuttingDown() || updateDialogShown || ! result.updateAvailable)
         return;
 
+    // A manual check asked while this one ran shares its result and shows the offer itself.
+    if (manualUpdateCheckRunning)
+        return;
+
     // The user skipped exactly this release; a newer one is offered again.
     if (isSkippedVersion (processor.getUpdateChecker().getSkippedVersion(), result.latest.version))
         return;
@@ -206,13 +210,17 @@ void CuewrightAudioProcessorEditor::onUpdateCheckResult (UpdateCheckResult resul
 void CuewrightAudioProcessorEditor::startManualUpdateCheck()
 {
     showBusyOverlay();
+    manualUpdateCheckRunning = true;
 
     const SafeEditor safeThis (this);
 
     auto onCheckFinished = [safeThis]
     {
         if (auto* editor = safeThis.getComponent())
+        {
+            editor->manualUpdateCheckRunning = false;
             editor->finishBusyOverlayThen ({});
+        }
     };
 
     auto onUpdateAvailable = [safeThis] (const UpdateInfo& info)
@@ -220,27 +228,6 @@ void CuewrightAudioProcessorEditor::startManualUpdateCheck()
         if (auto* editor = safeThis.getComponent())
             showUpdateAvailableDialog (editor, editor->palette, editor->scale, &editor->processor, info);
     };
-
-    // The checker takes one check at a time, and none once a window of this processor has closed
-    // (it closes for good with the first window). A check it refuses never answers, and the busy
-    // overlay would cover the window for good: such a check ends as one that reached no server.
-    const auto& checker = processor.getUpdateChecker();
-
-    if (checker.isShutDown() || checker.isChecking())
-    {
-        ManualUpdateCheckRequest request;
-        request.parent = this;
-        request.parentGiven = true;
-        request.processor = &processor;
-        request.palette = palette;
-        request.scale = scale;
-        request.onUpdateAvailable = std::move (onUpdateAvailable);
-        request.onCheckFinished = std::move (onCheckFinished);
-
-        juce::MessageManager::callAsync ([request]
-                                         { handleManualUpdateCheckResult (request, UpdateCheckResult{}); });
-        return;
-    }
 
     // A manual check offers a skipped release too, and neither reads nor sets updateDialogShown.
     runManualUpdateCheck (this, &processor, palette, scale, std::move (onUpdateAvailable), std::move (onCheckFinished));

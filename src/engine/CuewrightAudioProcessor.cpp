@@ -99,6 +99,9 @@ juce::AudioProcessorEditor* CuewrightAudioProcessor::createEditor()
     shuttingDown = false;
     lifetime->setAlive (true);
 
+    // Closing the previous window shut the update checker down; this window checks again.
+    updateChecker.reopen();
+
     // The window lists the voice packs; reading the pack takes longer than a frame, so it starts
     // now on a job of its own and the window asks only once it has finished.
     if (! SpeechPackRegistry::isLoadFinished())

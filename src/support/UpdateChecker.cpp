@@ -6,6 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <vector>
+
 namespace
 {
     const juce::String logCategory ("update");
@@ -62,8 +64,21 @@ struct UpdateChecker::SharedState
 {
     explicit SharedState (Options optionsToUse) : options (std::move (optionsToUse)) {}
 
+    /** A caller waiting for the running check's result. */
+    struct Waiter
+    {
+        Callback callback;
+        AliveFlag aliveFlag;
+    };
+
     const Options options;
-    std::atomic<bool> checking { false };
+
+    // Joining a running check and the job's taking of the waiters happen under the lock, so a
+    // caller joins either the check that answers it or a new one, never one that has already
+    // answered.
+    juce::CriticalSection waitersLock;
+    std::vector<Waiter> waiters;          // under waitersLock
+    std::atomic<bool> checking { false }; // set under waitersLock; read anywhere
     std::atomic<juce::int32> inFlightChecks { 0 };
     std::atomic<bool> closing { false };
 
@@ -152,14 +167,22 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
     if (state->closing.load() || ! aliveFlag)
         return false;
 
-    if (bool expected = false; ! state->checking.compare_exchange_strong (expected, true))
-        return false;
+    {
+        const juce::ScopedLock sl (state->waitersLock);
+        state->waiters.push_back ({ std::move (callback), std::move (aliveFlag) });
+
+        // A check is running: its result answers this caller too.
+        if (state->checking.load())
+            return true;
+
+        state->checking = true;
+    }
 
     ++state->inFlightChecks;
 
-    auto job = [jobState = state, currentVersion, alive = std::move (aliveFlag), call = std::move (callback)]() mutable
+    auto job = [jobState = state, currentVersion]() mutable
     {
-        runCheckJob (std::move (jobState), currentVersion, std::move (alive), std::move (call));
+        runCheckJob (std::move (jobState), currentVersion);
     };
 
     const auto& launcher = state->options.launcher;
@@ -168,31 +191,68 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
     if (! started)
     {
         log ("Update check failed: could not start the check thread");
-        state->checking = false;
-        --state->inFlightChecks;
+
+        // startCheck runs on the message thread only: nobody else joined the check that never ran.
+        std::vector<SharedState::Waiter> unanswered;
+
+        {
+            const juce::ScopedLock sl (state->waitersLock);
+            unanswered.swap (state->waiters);
+            state->checking = false;
+            --state->inFlightChecks;
+        }
+
+        // The caller still gets an answer (a failed check), so nothing waits for one forever.
+        for (auto& waiter : unanswered)
+        {
+            auto stillWanted = [deliveryState = state, alive = waiter.aliveFlag]
+            {
+                return alive() && ! deliveryState->closing.load();
+            };
+
+            (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), UpdateCheckResult {}))->post();
+        }
     }
 
     return started;
 }
 
-void UpdateChecker::runCheckJob (std::shared_ptr<SharedState> jobState,
-                                 const juce::String& currentVersion,
-                                 AliveFlag aliveFlag,
-                                 Callback callback)
+void UpdateChecker::runCheckJob (std::shared_ptr<SharedState> jobState, const juce::String& currentVersion)
 {
     auto result = jobState->runCheck (currentVersion);
 
-    if (aliveFlag() && ! jobState->closing.load())
+    // The check counts as running until every waiter's answer is posted: whoever sees it finished
+    // can rely on the result being in the message queue. A caller joining meanwhile gets the same
+    // result.
+    for (;;)
     {
-        auto stillWanted = [deliveryState = jobState, alive = aliveFlag]
-        {
-            return alive() && ! deliveryState->closing.load();
-        };
+        std::vector<SharedState::Waiter> answered;
 
-        (new UpdateCheckDelivery (std::move (stillWanted), std::move (callback), std::move (result)))->post();
+        {
+            const juce::ScopedLock sl (jobState->waitersLock);
+            answered.swap (jobState->waiters);
+
+            if (answered.empty())
+            {
+                jobState->checking = false;
+                break;
+            }
+        }
+
+        for (auto& waiter : answered)
+        {
+            if (! waiter.aliveFlag() || jobState->closing.load())
+                continue;
+
+            auto stillWanted = [deliveryState = jobState, alive = waiter.aliveFlag]
+            {
+                return alive() && ! deliveryState->closing.load();
+            };
+
+            (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), result))->post();
+        }
     }
 
-    jobState->checking = false;
     --jobState->inFlightChecks;
 }
 
@@ -205,6 +265,11 @@ void UpdateChecker::shutdown()
 
     while (state->inFlightChecks.load() > 0 && juce::Time::getMillisecondCounter() - started < limit)
         juce::Thread::sleep (5);
+}
+
+void UpdateChecker::reopen()
+{
+    state->closing = false;
 }
 
 bool UpdateChecker::isShutDown() const noexcept

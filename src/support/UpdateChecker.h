@@ -56,15 +56,23 @@ public:
     /** Closes the checker (no waiting): a job still running delivers nothing. */
     ~UpdateChecker();
 
-    /** Starts a check unless the callback is empty, the checker is closing or a check is already
-        running (the callback is then dropped, never called). The callback gets the result on the
-        message thread, only while the alive flag holds and the checker is not closing.
-        Returns whether a check job was started. Message thread. */
+    /** Starts a check, or joins the one already running: every caller waiting on a check gets its
+        result (one request to the feed answers them all). Nothing happens when the callback is
+        empty or the checker is closing; when no thread could be started the callback gets a failed
+        result (not ok). Each callback gets its result on the message thread, only while its own
+        alive flag holds and the checker is not closing.
+        Returns whether a check runs for the callback. Message thread. */
     bool startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag);
 
-    /** Refuses new checks and deliveries from now on (for good) and waits at most shutdownWaitMs
-        for jobs in flight (6000 ms unless the options say otherwise); returns either way. */
+    /** Refuses new checks and deliveries from now on (until reopen) and waits at most
+        shutdownWaitMs for jobs in flight (6000 ms unless the options say otherwise); returns
+        either way. */
     void shutdown();
+
+    /** Accepts checks again after shutdown: the host opened a new window on the same processor.
+        What callers asked before shutdown is still filtered by their own alive flags.
+        Message thread. */
+    void reopen();
 
     bool isShutDown() const noexcept;
 
@@ -93,10 +101,7 @@ public:
 private:
     struct SharedState;
 
-    static void runCheckJob (std::shared_ptr<SharedState> state,
-                             const juce::String& currentVersion,
-                             AliveFlag aliveFlag,
-                             Callback callback);
+    static void runCheckJob (std::shared_ptr<SharedState> state, const juce::String& currentVersion);
 
     std::shared_ptr<SharedState> state;
     juce::String skippedVersion; // message thread

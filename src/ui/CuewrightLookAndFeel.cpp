@@ -39,6 +39,17 @@ void CuewrightLookAndFeel::applyTheme (int mode)
     setColour (juce::Slider::textBoxTextColourId, palette.text);
     setColour (juce::Slider::textBoxBackgroundColourId, palette.fieldBackground);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000u));
+
+    // The settings page's tables and scrolling page: the framework's own grey header and blue
+    // scroll bar would stand out of either theme.
+    setColour (juce::TableHeaderComponent::backgroundColourId, palette.fieldBackground);
+    setColour (juce::TableHeaderComponent::textColourId, palette.textSecondary);
+    setColour (juce::TableHeaderComponent::outlineColourId, palette.divider);
+    setColour (juce::TableHeaderComponent::highlightColourId, palette.highlight);
+    setColour (juce::ListBox::backgroundColourId, palette.well);
+    setColour (juce::ListBox::outlineColourId, palette.divider);
+    setColour (juce::ScrollBar::thumbColourId, palette.textMuted);
+    setColour (juce::ScrollBar::trackColourId, juce::Colour (0x00000000u));
 }
 
 void CuewrightLookAndFeel::setScale (float newScale)
@@ -208,7 +219,16 @@ void CuewrightLookAndFeel::drawButtonText (juce::Graphics& g,
 
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (button.getButtonText(), juce::Rectangle<int> (0, y, button.getWidth(), button.getHeight()), juce::Justification::centred, false);
+
+    // A text wider than its button (a longer translation, a small scale) is narrowed, not cut.
+    const auto text = button.getButtonText();
+    const juce::Rectangle<int> area (0, y, button.getWidth(), button.getHeight());
+    const auto inset = juce::jmax (2, roundToNearest (4.0f * scale));
+
+    if (cw::compat::stringWidth (font, text) > (float) (area.getWidth() - 2 * inset))
+        g.drawFittedText (text, area.reduced (inset, 0), juce::Justification::centred, 1, 0.6f);
+    else
+        g.drawText (text, area, juce::Justification::centred, false);
 }
 
 void CuewrightLookAndFeel::drawToggleButton (juce::Graphics& g,
@@ -465,6 +485,28 @@ void CuewrightLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     juce::LookAndFeel_V4::drawLabel (g, label);
+}
+
+void CuewrightLookAndFeel::drawTableHeaderColumn (juce::Graphics& g,
+                                                  juce::TableHeaderComponent& header,
+                                                  const juce::String& columnName,
+                                                  int /*columnId*/,
+                                                  int width,
+                                                  int height,
+                                                  bool isMouseOver,
+                                                  bool isMouseDown,
+                                                  int /*columnFlags: the tables are not sorted*/)
+{
+    const auto highlightColour = header.findColour (juce::TableHeaderComponent::highlightColourId);
+
+    if (isMouseDown)
+        g.fillAll (highlightColour);
+    else if (isMouseOver)
+        g.fillAll (highlightColour.withMultipliedAlpha (0.625f));
+
+    g.setColour (header.findColour (juce::TableHeaderComponent::textColourId));
+    g.setFont (juce::Font (makeUiFont ((float) height * 0.5f, UiFontStyle::semibold)));
+    g.drawFittedText (columnName, juce::Rectangle<int> (width, height).reduced (4, 0), juce::Justification::centredLeft, 1);
 }
 
 void CuewrightLookAndFeel::drawIncDecTextBox (juce::Graphics& g, juce::Label& label)

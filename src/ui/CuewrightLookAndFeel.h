@@ -72,6 +72,18 @@ public:
     // juce::Label::LookAndFeelMethods
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
 
+    // juce::TableHeaderComponent::LookAndFeelMethods: the framework's drawing in the interface
+    // font, whose Chinese glyphs the framework's default font lacks.
+    void drawTableHeaderColumn (juce::Graphics& g,
+                                juce::TableHeaderComponent& header,
+                                const juce::String& columnName,
+                                int columnId,
+                                int width,
+                                int height,
+                                bool isMouseOver,
+                                bool isMouseDown,
+                                int columnFlags) override;
+
     // juce::Slider::LookAndFeelMethods
     void drawLinearSlider (juce::Graphics& g,
                            int x,

@@ -654,59 +654,71 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
-TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckTheCheckerCannotTakeEndsTheSpinnerAsOneThatReachedNoServer)
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckAskedWhileTheWindowsOwnCheckRunsSharesItsAnswerAndOffersOnce)
 {
-    struct Row
-    {
-        const char* name;
-        bool ownCheckStillWaiting; ///< else: a window opened again, after the checker closed with the first
-    };
+    LocalHttpServer::Response release;
+    release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
+    release.holdUntilReleased = true;
+    LocalHttpServer feed (LocalHttpServer::always (release));
+    ASSERT_TRUE (feed.isListening());
+    setenv ("CUEWRIGHT_UPDATE_API", feed.url ("/release/latest").toRawUTF8(), 1);
 
-    const Row rows[] = {
-        { "while the window's own check still waits for the feed", true },
-        { "in a window opened again on the same processor", false },
-    };
+    // The window's own check waits on the feed while the user asks for one.
+    openWindow (true);
+    ASSERT_TRUE (MessagePump::runUntil ([&feed]
+                                        { return feed.requests().size() == 1; },
+                                        5000));
+    auto& e = editor();
+    e.startManualUpdateCheck();
+    EXPECT_TRUE (Access::busyOverlayShown (e));
 
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
+    feed.releaseHeldResponses();
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::openDialogs().size() == 1; },
+                                        10000));
+    clock.advance (300);
+    EXPECT_FALSE (Access::busyOverlayShown (e)) << "the manual check got its answer";
+    EXPECT_FALSE (Access::manualUpdateCheckRunning (e));
+    MessagePump::runFor (100);
 
-        LocalHttpServer::Response held;
-        held.holdUntilReleased = true;
-        held.body = R"({"version": "1.0.0", "download_url": "https://downloads.example.com/setup.exe"})";
-        LocalHttpServer feed (LocalHttpServer::always (held));
-        ASSERT_TRUE (feed.isListening());
-        setenv ("CUEWRIGHT_UPDATE_API", row.ownCheckStillWaiting ? feed.url ("/release/latest").toRawUTF8() : "", 1);
+    EXPECT_EQ (DialogDriver::openDialogs().size(), 1u) << "one offer, not one per request";
+    EXPECT_EQ (feed.requests().size(), 1u);
 
-        TearDown();
-        openWindow (true);
+    dialog()->exitModalState (0);
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    setenv ("CUEWRIGHT_UPDATE_API", "", 1);
+}
 
-        if (! row.ownCheckStillWaiting)
-        {
-            window->reopenEditor();
-            MessagePump::runFor (30);
-            clock.install (editor());
-        }
+TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainIsAnswered)
+{
+    window->closeEditor();
+    window->reopenEditor();
+    clock.install (editor());
+    MessagePump::runFor (30);
 
-        auto& e = editor();
-        e.startManualUpdateCheck();
-        EXPECT_TRUE (Access::busyOverlayShown (e));
+    LocalHttpServer::Response release;
+    release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
+    LocalHttpServer feed (LocalHttpServer::always (release));
+    ASSERT_TRUE (feed.isListening());
+    setenv ("CUEWRIGHT_UPDATE_API", feed.url ("/release/latest").toRawUTF8(), 1);
 
-        // The spinner covers the whole window and takes every click: it must not stay for good.
-        EXPECT_TRUE (MessagePump::runUntil ([]
-                                            { return DialogDriver::openDialogs().size() == 1; },
-                                            3000));
-        EXPECT_EQ (shownMessage(), textCannotReachUpdateServer());
-        clock.advance (300);
-        EXPECT_FALSE (Access::busyOverlayShown (e));
+    auto& e = editor();
+    e.startManualUpdateCheck();
 
-        feed.releaseHeldResponses();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([]
-                               { return DialogDriver::existingDialogCount() == 0; },
-                               2000);
-        setenv ("CUEWRIGHT_UPDATE_API", "", 1);
-    }
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::openDialogs().size() == 1; },
+                                        10000));
+    clock.advance (300);
+    EXPECT_FALSE (Access::busyOverlayShown (e));
+    EXPECT_EQ (feed.requests().size(), 1u);
+
+    dialog()->exitModalState (0);
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return DialogDriver::existingDialogCount() == 0; },
+                                        2000));
+    setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
 TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWindowAndNeverForTheSkippedRelease)

@@ -80,6 +80,7 @@ struct EditorTestAccess
     static auto& lastState (CuewrightAudioProcessorEditor& e) { return e.lastState; }
     static auto& animationTick (CuewrightAudioProcessorEditor& e) { return e.animationTick; }
     static auto& updateDialogShown (CuewrightAudioProcessorEditor& e) { return e.updateDialogShown; }
+    static auto& manualUpdateCheckRunning (CuewrightAudioProcessorEditor& e) { return e.manualUpdateCheckRunning; }
     static auto& pendingImport (CuewrightAudioProcessorEditor& e) { return e.pendingImport; }
     static auto& importRequestCounter (CuewrightAudioProcessorEditor& e) { return e.importRequestCounter; }
     static auto& pendingVoicePack (CuewrightAudioProcessorEditor& e) { return e.pendingVoicePack; }

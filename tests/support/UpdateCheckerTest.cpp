@@ -480,29 +480,35 @@ TEST (UpdateCheckJob, TheResultArrivesOnTheMessageThread)
     EXPECT_FALSE (checker.isChecking());
 }
 
-TEST (UpdateCheckJob, ASecondRequestWhileACheckRunsIsDropped)
+TEST (UpdateCheckJob, ARequestWhileACheckRunsJoinsItAndIsAnsweredByTheSameRequestToTheFeed)
 {
     auto held = answer (releaseJson ("1.6.0", installerUrl));
     held.holdUntilReleased = true;
     LocalHttpServer server (LocalHttpServer::always (held));
     UpdateChecker checker (feedsOnly ({ server.url ("/feed") }));
     ResultCatcher first, second;
-    TestAliveFlag alive;
+    TestAliveFlag firstAlive, secondAlive;
 
-    ASSERT_TRUE (checker.startCheck (runningVersion, first.callback(), alive.flag()));
-    EXPECT_FALSE (checker.startCheck (runningVersion, second.callback(), alive.flag()));
+    ASSERT_TRUE (checker.startCheck (runningVersion, first.callback(), firstAlive.flag()));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return server.requests().size() == 1; }));
+    EXPECT_TRUE (checker.startCheck (runningVersion, second.callback(), secondAlive.flag()));
 
+    // Whoever asked first is gone by the time the feed answers; the one who joined still wants it.
+    *firstAlive.alive = false;
     server.releaseHeldResponses();
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! first.results->empty(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! second.results->empty(); }));
     EXPECT_TRUE (MessagePump::runUntil ([&] { return checker.getInFlightChecks() == 0; }));
     MessagePump::runFor (50);
 
-    EXPECT_EQ (first.results->size(), 1u);
-    EXPECT_TRUE (second.results->empty());
+    EXPECT_TRUE (first.results->empty());
+    ASSERT_EQ (second.results->size(), 1u);
+    EXPECT_TRUE (second.results->front().updateAvailable);
+    EXPECT_EQ (second.results->front().latest.version, "1.6.0");
     EXPECT_EQ (server.requests().size(), 1u);
+    EXPECT_FALSE (checker.isChecking());
 }
 
-TEST (UpdateCheckJob, AFailedLaunchLeavesTheCheckerReady)
+TEST (UpdateCheckJob, AFailedLaunchAnswersWithAFailedCheckAndLeavesTheCheckerReady)
 {
     LocalHttpServer server (LocalHttpServer::always (answer (releaseJson ("1.6.0", installerUrl))));
     auto options = feedsOnly ({ server.url ("/feed") });
@@ -519,9 +525,16 @@ TEST (UpdateCheckJob, AFailedLaunchLeavesTheCheckerReady)
     EXPECT_FALSE (checker.isChecking());
     EXPECT_EQ (checker.getInFlightChecks(), 0);
 
+    // The caller is answered all the same, with a failed check: a window waiting for it stops.
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
+    EXPECT_FALSE (catcher.results->front().ok);
+    EXPECT_FALSE (catcher.results->front().updateAvailable);
+    EXPECT_TRUE (server.requests().empty());
+
     *refuse = false;
     EXPECT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 2; }));
+    EXPECT_TRUE (catcher.results->back().updateAvailable);
 }
 
 TEST (UpdateCheckJob, NothingIsDeliveredToAnOwnerThatDied)
@@ -542,7 +555,7 @@ TEST (UpdateCheckJob, NothingIsDeliveredToAnOwnerThatDied)
     EXPECT_TRUE (catcher.results->empty());
 }
 
-TEST (UpdateCheckJob, ShutdownWaitsForACheckThatEndsInTime)
+TEST (UpdateCheckJob, ShutdownWaitsForACheckThatEndsInTimeAndReopeningAcceptsChecksAgain)
 {
     auto slow = answer (releaseJson ("1.6.0", installerUrl));
     slow.delayMs = 300;
@@ -559,8 +572,13 @@ TEST (UpdateCheckJob, ShutdownWaitsForACheckThatEndsInTime)
     MessagePump::runFor (50);
     EXPECT_TRUE (catcher.results->empty());
 
-    // Closed for good.
+    // Closed until it is reopened for the next window.
     EXPECT_FALSE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
+
+    checker.reopen();
+    EXPECT_FALSE (checker.isShutDown());
+    EXPECT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
 }
 
 TEST (UpdateCheckJob, ShutdownGivesUpOnAHangingCheckWhichThenDeliversNothing)

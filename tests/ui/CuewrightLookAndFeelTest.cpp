@@ -625,3 +625,72 @@ TEST_F (LookAndFeelTest, FontsLookedUpByNameGetTheInterfaceFaceOfTheirWeight)
     EXPECT_EQ (findUiTypefaceForFont (monospaced), nullptr);
     EXPECT_NE (lookAndFeel.getTypefaceForFont (monospaced), nullptr);
 }
+
+//==============================================================================
+TEST_F (LookAndFeelTest, EachThemeColoursTableHeadersListsAndScrollBarsFromItsPalette)
+{
+    for (const auto mode : { 1, 0 })
+    {
+        SCOPED_TRACE (mode);
+        lookAndFeel.applyTheme (mode);
+        const auto palette = makeThemePalette (mode);
+
+        EXPECT_EQ (lookAndFeel.findColour (juce::TableHeaderComponent::backgroundColourId), palette.fieldBackground);
+        EXPECT_EQ (lookAndFeel.findColour (juce::TableHeaderComponent::textColourId), palette.textSecondary);
+        EXPECT_EQ (lookAndFeel.findColour (juce::TableHeaderComponent::outlineColourId), palette.divider);
+        EXPECT_EQ (lookAndFeel.findColour (juce::ListBox::backgroundColourId), palette.well);
+        EXPECT_EQ (lookAndFeel.findColour (juce::ScrollBar::thumbColourId), palette.textMuted);
+        EXPECT_EQ (lookAndFeel.findColour (juce::ScrollBar::trackColourId).getAlpha(), 0);
+    }
+}
+
+TEST_F (LookAndFeelTest, AChineseTableColumnTitleIsARealGlyphNotTheMissingGlyphBox)
+{
+    juce::TableHeaderComponent header;
+    header.setLookAndFeel (&lookAndFeel);
+    const auto image = paintInto (120, 28, [&] (juce::Graphics& g)
+                                  { lookAndFeel.drawTableHeaderColumn (g, header, juce::String (juce::CharPointer_UTF8 ("\xe4\xb8\xad")), 1, 120, 28, false, false, 0); });
+    header.setLookAndFeel (nullptr);
+
+    // "中" is a tall cross: its middle column is inked from top to bottom, while the box of a
+    // missing glyph is hollow in the middle.
+    const auto ink = inkBounds (image, 100);
+    ASSERT_FALSE (ink.isEmpty());
+    int inkedRows = 0;
+
+    for (int y = ink.getY(); y < ink.getBottom(); ++y)
+    {
+        bool inked = false;
+
+        for (int x = ink.getCentreX() - 1; x <= ink.getCentreX() + 1; ++x)
+            inked = inked || image.getPixelAt (x, y).getAlpha() > 100;
+
+        inkedRows += inked ? 1 : 0;
+    }
+
+    EXPECT_GE (ink.getHeight(), 10);
+    EXPECT_GE (inkedRows, ink.getHeight() - 1);
+}
+
+TEST_F (LookAndFeelTest, ButtonTextTooWideForItsButtonIsNarrowedInsideItInsteadOfCut)
+{
+    Styled<juce::TextButton> button (lookAndFeel, { ComponentStyles::squareButton, ComponentStyles::settingsActionButton }, 76, 28);
+
+    const auto textInk = [&] (const juce::String& text)
+    {
+        button.component.setButtonText (text);
+        const auto withText = paintInto (76, 28, [&] (juce::Graphics& g)
+                                         { lookAndFeel.drawButtonText (g, button.component, false, false); });
+        return inkBounds (withText, 60);
+    };
+
+    const auto fitting = textInk ("Update");
+    const auto tooWide = textInk ("Software Update Software Update");
+
+    ASSERT_FALSE (fitting.isEmpty());
+    ASSERT_FALSE (tooWide.isEmpty());
+    EXPECT_GE (tooWide.getX(), 2);
+    EXPECT_LE (tooWide.getRight(), 76 - 2);
+    EXPECT_GT (tooWide.getWidth(), fitting.getWidth()) << "narrowed, not replaced by a few letters";
+    EXPECT_NEAR (fitting.getCentreX(), 38, 2) << "a text that fits stays centred as before";
+}

@@ -326,7 +326,7 @@ TEST_F (UpdateDialogsOnDesktop, AProcessorDestroyedBeforeTheResultIsHandledIsNev
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
-TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningGetsNoAnswer)
+TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningIsAnsweredByTheSameCheck)
 {
     LocalHttpServer::Response held = release ("1.6.0");
     held.holdUntilReleased = true;
@@ -334,16 +334,20 @@ TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningGetsNoAnswer)
     feedAt (feed.url ("/release/latest"));
 
     auto second = std::make_shared<int> (0);
-    runManualUpdateCheck (&editor, processor.get(), makeThemePalette (0), 1.0f, {}, [f = finished] { ++*f; });
-    runManualUpdateCheck (&editor, processor.get(), makeThemePalette (0), 1.0f, {}, [second] { ++*second; });
+    juce::StringArray offered;
+    auto offer = [&offered] (const UpdateInfo& info) { offered.add (info.version); };
+    runManualUpdateCheck (&editor, processor.get(), makeThemePalette (0), 1.0f, offer, [f = finished] { ++*f; });
+    ASSERT_TRUE (MessagePump::runUntil ([&feed] { return feed.requests().size() == 1; }, 5000));
+    runManualUpdateCheck (&editor, processor.get(), makeThemePalette (0), 1.0f, offer, [second] { ++*second; });
 
     feed.releaseHeldResponses();
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return *finished > 0; }, 15000));
+    ASSERT_TRUE (MessagePump::runUntil ([this, second] { return *finished > 0 && *second > 0; }, 15000));
     MessagePump::runFor (100);
 
-    EXPECT_EQ (*second, 0);
-    EXPECT_EQ (DialogDriver::openDialogs().size(), 1u);
-    EXPECT_TRUE (offerIsShown());
+    EXPECT_EQ (*finished, 1);
+    EXPECT_EQ (*second, 1);
+    EXPECT_EQ (offered, juce::StringArray ({ "1.6.0", "1.6.0" }));
+    EXPECT_EQ (feed.requests().size(), 1u);
 }
 
 TEST_F (UpdateDialogsOnDesktop, AResultForAWindowThatClosedIsNotShownOverTheNextOne)
