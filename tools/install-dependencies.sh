@@ -15,8 +15,8 @@ packages=(
     fonts-lato fonts-wqy-microhei
     # the end-to-end test in a real host (tests/e2e): Ardour 7, headless, and its driver
     ardour python3
-    # the default voices of speech.pak (tools/speechpack/synthesize-voices.sh)
-    espeak-ng festival festvox-kallpc16k festvox-us-slt-hts sox
+    # the default voices of speech.pak (tools/speechpack/synthesize-voices.py)
+    espeak-ng festival festvox-us-slt-hts flite sox
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Checks the speech pack the build makes from its own synthetic voices.
 
 #include "cues/CuePlanner.h"
+#include "cues/CueRenderer.h"
 #include "cues/CueWords.h"
 #include "cues/SpeechLibrary.h"
 #include "cues/SpeechPackRegistry.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -54,6 +57,64 @@ namespace
         return first < 0 ? 0.0 : (last - first + 1) / rate;
     }
 
+    /** An eighth note at 140 BPM: the slot a word has when the bar has room for every word on
+        eighth notes, at the fastest tempo the voices are made for. */
+    constexpr double eighthAt140Bpm = 60.0 / 140.0 / 2.0;
+
+    /** Fundamental frequencies of the clip's voiced stretches: 40 ms frames every 10 ms, louder
+        than a tenth of the clip's peak, whose autocorrelation has a clear peak between 70 and
+        400 Hz. */
+    std::vector<double> pitchesOf (const juce::AudioBuffer<float>& clip, double rate)
+    {
+        const auto* samples = clip.getReadPointer (0);
+        const int frame = juce::roundToInt (rate * 0.04), hop = juce::roundToInt (rate * 0.01);
+        const int shortestLag = juce::roundToInt (rate / 400.0), longestLag = juce::roundToInt (rate / 70.0);
+        const auto peak = clip.getMagnitude (0, 0, clip.getNumSamples());
+        std::vector<double> pitches;
+
+        for (int start = 0; start + frame <= clip.getNumSamples(); start += hop)
+        {
+            if (clip.getRMSLevel (0, start, frame) < 0.1f * peak)
+                continue;
+
+            const auto correlation = [&] (int lag)
+            {
+                double sum = 0.0;
+
+                for (int i = 0; i + lag < frame; ++i)
+                    sum += (double) samples[start + i] * samples[start + i + lag];
+
+                return sum;
+            };
+
+            int bestLag = shortestLag;
+            double best = correlation (shortestLag);
+
+            for (int lag = shortestLag + 1; lag <= longestLag; ++lag)
+            {
+                if (const auto c = correlation (lag); c > best)
+                {
+                    best = c;
+                    bestLag = lag;
+                }
+            }
+
+            if (best > 0.5 * correlation (0))
+                pitches.push_back (rate / bestLag);
+        }
+
+        return pitches;
+    }
+
+    double median (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+
+        std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) (values.size() / 2), values.end());
+        return values[values.size() / 2];
+    }
+
     struct DefaultSpeechPack : public ::testing::Test
     {
         void SetUp() override
@@ -93,25 +154,71 @@ TEST_F (DefaultSpeechPack, EveryKeyThePlannerCanProduceIsSpokenByBothVoicesAtAPl
                 EXPECT_GT (peak, 0.35f); // about -6 dBFS: not silent, not clipped
                 EXPECT_LT (peak, 0.6f);
 
+                // Long enough to be a word; short enough to sit in an eighth-note slot at 140 BPM
+                // without running into the next word.
                 const auto seconds = trimmedSeconds (*clip, 48000.0);
                 EXPECT_GE (seconds, 0.08);
-                EXPECT_LE (seconds, 0.6);
+                EXPECT_LE (seconds, eighthAt140Bpm);
             }
         }
     }
 }
 
-TEST_F (DefaultSpeechPack, DigitsFitAnEighthNoteAt120Bpm)
+TEST_F (DefaultSpeechPack, EveryClipAsTheRendererPreparesItEndsBeforeTheNextEighthNoteAt140Bpm)
 {
-    for (const auto voice : { SpeechVoicePack::male, SpeechVoicePack::female })
+    // At the rates hosts run at: the clip is resampled, trimmed and cut after its last loud part
+    // exactly as in a cue track.
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        SpeechLibrary library;
-        ASSERT_TRUE (library.loadVoiceManifest (voice));
+        for (const auto voice : { SpeechVoicePack::male, SpeechVoicePack::female })
+        {
+            SpeechLibrary library;
+            ASSERT_TRUE (library.loadVoiceManifest (voice));
 
-        for (const auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })
+            for (const auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })
+            {
+                for (const auto& key : keysThePlannerCanProduce (language))
+                {
+                    juce::String error;
+                    const auto clip = synthesizeAtom (key, library, rate, error);
+                    ASSERT_GT (clip.getNumSamples(), 0) << key << ": " << error;
+                    EXPECT_LE (clip.getNumSamples(), (int) (eighthAt140Bpm * rate)) << library.getPromptBatchName() << " " << key << " at " << rate;
+                }
+            }
+        }
+    }
+}
+
+TEST_F (DefaultSpeechPack, MaleAndFemaleVoicesAreClearlyApartInPitchInBothLanguages)
+{
+    for (const auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })
+    {
+        std::vector<double> medians;
+
+        for (const auto voice : { SpeechVoicePack::male, SpeechVoicePack::female })
+        {
+            SpeechLibrary library;
+            ASSERT_TRUE (library.loadVoiceManifest (voice));
+            std::vector<double> pitches;
+
             for (const auto mode : { BarReadingMode::standard, BarReadingMode::tactical })
+            {
                 for (const auto& key : barNumberAtomKeys (1234567890, mode, language))
-                    EXPECT_LE (trimmedSeconds (*library.getClipForKey (key, 48000.0), 48000.0), 0.25) << key;
+                {
+                    const auto clip = library.getClipForKey (key, 48000.0);
+                    ASSERT_TRUE (clip.has_value()) << key;
+                    const auto found = pitchesOf (*clip, 48000.0);
+                    pitches.insert (pitches.end(), found.begin(), found.end());
+                }
+            }
+
+            medians.push_back (median (pitches));
+        }
+
+        SCOPED_TRACE (language == AnnouncementLanguage::english ? "English" : "Chinese");
+        EXPECT_LT (medians[0], 135.0); // male
+        EXPECT_GT (medians[1], 150.0); // female
+        EXPECT_GT (medians[1], 1.4 * medians[0]);
     }
 }
 

@@ -1,7 +1,7 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Measures how well an offline recogniser understands the English voices of a speech pack in real
-cue tracks. Optional: not part of the build or the tests; needs Debian's pocketsphinx,
-pocketsphinx-en-us and sox.
+cue tracks. Optional: not part of the build or the tests; needs Debian's python3-pocketsphinx,
+pocketsphinx-en-us and sox (and Debian's own python3, where python3-pocketsphinx installs).
 
     measure-english-voices.py [--build BUILD_DIR] [--pack speech.pak] [--voices male,female]
                               [--modes standard,tactical] [--keep FOLDER] [--verbose]
@@ -22,6 +22,7 @@ words overlap) counted apart. --verbose lists every bar that was misheard.
 """
 
 import argparse
+import multiprocessing
 import os
 import random
 import struct
@@ -30,7 +31,6 @@ import sys
 import tempfile
 import wave
 from collections import defaultdict
-from concurrent.futures import ThreadPoolExecutor
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 RECOGNISER_RATE = 16000
@@ -45,27 +45,27 @@ DIGIT_WORDS = {
 MODE_FOLDER = {"standard": "concise", "tactical": "military"}
 OTHER_WORDS = ["time", "fast", "slow"]
 
-TEMPI = [60, 72, 84, 96, 108, 120, 132, 140, 160]
+TEMPI = [60, 72, 84, 96, 108, 120, 132, 140, 160, 160]
 METERS = [(2, 4), (3, 4), (4, 4), (5, 4), (5, 8), (6, 8), (7, 8), (12, 8)]
 
 
 def demanding_timeline():
-    """The timeline, as cuewright-render-cues reads it: sections of 2 to 4 bars, each with a tempo
-    at least 8 BPM away from the one before (so that every change is previewed) and, in most
-    sections, a new meter; counting restarts at bar 5, so bar numbers reach three digits."""
+    """The timeline, as cuewright-render-cues reads it: sections of 2 to 4 bars, each with a new
+    tempo (at least 8 BPM away from the one before, so that every change is previewed), a new meter
+    or both; counting restarts at bar 5, so bar numbers reach three digits."""
     rng = random.Random(2024)
     lines = ["rate %d" % TRACK_RATE]
     bar, tempo, meter = 1, 120, (4, 4)
     lines += ["tempo 1 1 %d" % tempo, "meter 1 %d %d" % meter]
     bar = 5
     while bar < 300:
-        new_tempo = rng.choice([t for t in TEMPI if abs(t - tempo) >= 8])
-        lines.append("tempo %d 1 %d" % (bar, new_tempo))
-        if rng.random() < 0.75:
-            new_meter = rng.choice([m for m in METERS if m != meter])
-            lines.append("meter %d %d %d" % ((bar,) + new_meter))
-            meter = new_meter
-        tempo = new_tempo
+        change = rng.choice(["tempo", "meter", "both"])
+        if change != "meter":
+            tempo = rng.choice([t for t in TEMPI if abs(t - tempo) >= 8])
+            lines.append("tempo %d 1 %d" % (bar, tempo))
+        if change != "tempo":
+            meter = rng.choice([m for m in METERS if m != meter])
+            lines.append("meter %d %d %d" % ((bar,) + meter))
         bar += rng.randint(2, 4)
     lines += ["bars %d" % (bar - 1), "start-bar 5"]
     return "\n".join(lines) + "\n"
@@ -83,9 +83,16 @@ def expected_words(key):
     raise ValueError("unknown key " + key)
 
 
-def write_grammar(path, words):
+def write_grammar(path, dictionary, words):
+    """A grammar of any sequence of the words, and a dictionary of just these words (loading the
+    whole dictionary for every bar would take most of the time)."""
+    words = sorted(set(words))
     with open(path, "w") as g:
-        g.write("#JSGF V1.0;\ngrammar cues;\npublic <s> = ( %s )+ ;\n" % " | ".join(sorted(set(words))))
+        g.write("#JSGF V1.0;\ngrammar cues;\npublic <s> = ( %s )+ ;\n" % " | ".join(words))
+    with open(MODEL + "/cmudict-en-us.dict") as full, open(dictionary, "w") as small:
+        for line in full:
+            if line.split(" ", 1)[0].split("(", 1)[0] in words:
+                small.write(line)
 
 
 def read_mono16(path):
@@ -102,16 +109,39 @@ def write_mono16(path, rate, frames):
         w.writeframes(frames)
 
 
-def recognise(ctl, folder, grammar, hyp):
-    subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "44", "-cepdir", folder, "-cepext", ".wav",
-                    "-ctl", ctl, "-jsgf", grammar, "-hyp", hyp, "-hmm", MODEL + "/en-us",
-                    "-dict", MODEL + "/cmudict-en-us.dict", "-logfn", "/dev/null"], check=True)
-    heard = {}
-    with open(hyp) as h:
-        for line in h:
-            text, _, rest = line.rstrip("\n").rpartition(" (")
-            heard[rest.split()[0]] = text.split()
-    return heard
+def recognise(job):
+    """The words heard in a 16 kHz mono WAV file, by a fresh recogniser (so that no bar is heard
+    differently for the bars heard before it). Like pocketsphinx_continuous, the audio is fed in
+    blocks and every stretch of speech is an utterance of its own, ended where the recogniser's
+    voice detector hears silence again (decoding the whole file as one utterance makes it hear
+    words in the silence after the last one)."""
+    from pocketsphinx import Decoder
+    wav, grammar, dictionary = job
+    config = Decoder.default_config()
+    config.set_string("-hmm", MODEL + "/en-us")
+    config.set_string("-dict", dictionary)
+    config.set_string("-jsgf", grammar)
+    config.set_string("-logfn", "/dev/null")
+    decoder = Decoder(config)
+
+    with wave.open(wav) as w:
+        data = w.readframes(w.getnframes())
+    words, in_utterance = [], False
+    decoder.start_utt()
+    for i in range(0, len(data), 4096):
+        decoder.process_raw(data[i:i + 4096], False, False)
+        if decoder.get_in_speech():
+            in_utterance = True
+        elif in_utterance:
+            decoder.end_utt()
+            if decoder.hyp():
+                words += decoder.hyp().hypstr.split()
+            decoder.start_utt()
+            in_utterance = False
+    decoder.end_utt()
+    if in_utterance and decoder.hyp():
+        words += decoder.hyp().hypstr.split()
+    return words
 
 
 def measure(args, voice, mode, work):
@@ -122,7 +152,7 @@ def measure(args, voice, mode, work):
                     "--timeline", timeline, "--output", track, "--cues", cues], check=True)
 
     track16 = track[:-4] + "-16k.wav"
-    subprocess.run(["sox", "-D", track, "-r", str(RECOGNISER_RATE), track16], check=True)
+    subprocess.run(["sox", "-D", "-G", track, "-r", str(RECOGNISER_RATE), track16], check=True)
     rate, frames = read_mono16(track16)
     assert rate == RECOGNISER_RATE
 
@@ -145,23 +175,14 @@ def measure(args, voice, mode, work):
                          "kinds": kinds, "words": words, "crowded": len(keys) > eighths})
 
     grammar = os.path.join(work, mode + ".gram")
-    write_grammar(grammar, DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS + OTHER_WORDS)
+    dictionary = os.path.join(work, mode + ".dict")
+    write_grammar(grammar, dictionary, DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS + OTHER_WORDS)
 
-    # pocketsphinx_batch is single-threaded: split the bars over the cores.
-    parts = max(1, min(os.cpu_count() or 1, 8))
-    chunks = [bars[i::parts] for i in range(parts)]
-    jobs = []
-    for i, chunk in enumerate(chunks):
-        ctl = os.path.join(work, "%s-%s-%d.ctl" % (voice, mode, i))
-        with open(ctl, "w") as f:
-            f.write("".join(b["name"] + "\n" for b in chunk))
-        jobs.append((ctl, os.path.join(work, "%s-%s-%d.hyp" % (voice, mode, i))))
-    heard = {}
-    with ThreadPoolExecutor(max_workers=parts) as pool:
-        for result in pool.map(lambda job: recognise(job[0], bars_folder, grammar, job[1]), jobs):
-            heard.update(result)
+    with multiprocessing.Pool(len(os.sched_getaffinity(0))) as pool:
+        heard = pool.map(recognise, [(os.path.join(bars_folder, b["name"] + ".wav"), grammar, dictionary) for b in bars], chunksize=8)
+    for b, words in zip(bars, heard):
+        b["heard"] = words
     for b in bars:
-        b["heard"] = heard.get(b["name"], [])
         b["right"] = b["heard"] == b["words"]
     return bars
 

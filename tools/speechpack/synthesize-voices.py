@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""Speaks every speech atom of the cue planner with free synthesisers from Debian and writes, per
+voice, the clips and the list the pack builder reads (key, text, file):
+
+    synthesize-voices.py ATOMS.tsv OUTPUT_FOLDER
+
+ATOMS.tsv has one atom a line: language ("en" or "zh"), key and display text, separated by tabs
+(cuewright-speech-atoms prints it). OUTPUT_FOLDER receives male.tsv, female.tsv and the clips in
+male/ and female/: 16-bit mono WAV at 48 kHz, cut to the part the renderer lets sound, peaks at
+-6 dBFS.
+
+Every clip must sit in an eighth-note slot at 140 BPM (60 / 140 / 2 = 214 ms) without running into
+the next word, so each is at most LONGEST_CLIP long as the renderer hears it: from its first to its
+last sample above 0.8 % of the peak, and no more than 4 ms past the last sample above 5 % of it. A
+word is made short by the synthesiser itself (its speaking rate) and, for what is still too long, by
+sox's tempo effect, which keeps the pitch; how the work is split is chosen per voice and word.
+
+The same inputs and the same Debian packages give byte-identical clips: espeak-ng, festival and
+flite are deterministic, sox runs without dither, and the finishing below is plain integer and float
+arithmetic. Only the standard library is used.
+"""
+
+import array
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
+
+RATE = 48000
+LONGEST_CLIP = 0.205  # a little under the slot, so that words at 140 BPM do not touch
+PEAK_DB = -6.0
+
+# ------------------------------------------------------------------------------------------------
+# The voices. English: chosen, and tuned word by word, by how well an offline recogniser understands
+# cue tracks made from them (measure-english-voices.py). Mandarin: espeak-ng's pinyin voice, male
+# and its female variant f1 (f2 to f5 add a 120-140 ms echo that smears short syllables).
+#
+# An engine's "rate" is how much faster than its natural speed it speaks: espeak-ng's words per
+# minute over 175, festival's HTS frame rate (-r), flite's duration stretch inverted. A word still
+# too long at that rate is shortened by the factor it needs, split between the synthesiser and sox:
+# the synthesiser speaks faster by that factor raised to "share", sox's tempo effect (which keeps
+# the pitch) does the rest. Some words stay clearer when the synthesiser speaks them fast (its
+# vowels shrink and its consonants stay whole), others when sox squeezes a natural reading.
+
+ENGLISH = {
+    "male": {"engine": "flite", "voice": "rms", "rate": 1.0, "share": 1.0},
+    # The speaker of flite's slt and festival's HTS slt is one and the same.
+    "female": {"engine": "flite", "voice": "slt", "rate": 1.0, "share": 0.5},
+}
+MANDARIN = {
+    "male": {"engine": "espeak", "voice": "cmn-latn-pinyin", "rate": 230 / 175, "share": 1.0},
+    "female": {"engine": "espeak", "voice": "cmn-latn-pinyin+f1", "rate": 230 / 175, "share": 1.0},
+}
+
+# Per English word and voice, what differs from the voice's settings above: chosen by how well the
+# recogniser understood the word alone and in cue tracks between other cue words, from 60 to
+# 160 BPM (measure-english-voices.py).
+_SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
+WORD_SETTINGS = {
+    "male": {
+        "three": {"share": 0.0},
+        "seven": {"share": 0.0},
+        "slow": {"share": 0.0},
+        "fourteen": {"share": 0.0},
+    },
+    "female": {
+        "seven": dict(_SLT_HTS, share=0.5),
+        "time": dict(_SLT_HTS, share=0.0),
+        "slow": dict(_SLT_HTS, share=1.0),
+        "fourteen": dict(_SLT_HTS, share=1.0),
+        "five": dict(_SLT_HTS, share=0.5),
+        "fast": {"share": 1.0},
+        "fife": {"share": 0.0},
+    },
+}
+
+FASTEST = {"espeak": 450 / 175, "festival-hts": 2.6, "flite": 1 / 0.35}
+
+# ------------------------------------------------------------------------------------------------
+# What each synthesiser is given for a display text.
+
+ONES = ("zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+        "fifteen sixteen seventeen eighteen nineteen").split()
+TENS = ("", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety")
+
+
+def english_number(n):
+    if n < 20:
+        return ONES[n]
+    if n < 100:
+        return TENS[n // 10] + ("" if n % 10 == 0 else " " + ONES[n % 10])
+    raise ValueError("no English words for %d" % n)
+
+
+def english_input(text):
+    """Display words are spoken as written, except the digit 0 ("o", said "oh") and numbers written
+    in digits (time signatures above 16)."""
+    if re.fullmatch(r"[0-9]+", text):
+        return english_number(int(text))
+    if text == "o":
+        return "oh"
+    if re.fullmatch(r"[A-Za-z -]+", text):
+        return text
+    raise ValueError("cannot speak English text '%s'" % text)
+
+
+# Pinyin with tone numbers for espeak-ng's cmn-latn-pinyin voice, which misreads characters.
+PINYIN = {
+    "零": "ling2", "一": "yi1", "二": "er4", "三": "san1", "四": "si4", "五": "wu3", "六": "liu4",
+    "七": "qi1", "八": "ba1", "九": "jiu3", "十": "shi2", "洞": "dong4", "庫": "ku4", "两": "liang3",
+    "拐": "guai3", "勾": "gou1", "拍": "pai1", "快": "kuai4", "慢": "man4",
+}
+CHINESE_DIGITS = "零一二三四五六七八九"
+
+
+def chinese_number(n):
+    if n <= 10:
+        return "十" if n == 10 else CHINESE_DIGITS[n]
+    if n < 20:
+        return "十" + CHINESE_DIGITS[n - 10]
+    if n < 100:
+        return CHINESE_DIGITS[n // 10] + "十" + ("" if n % 10 == 0 else CHINESE_DIGITS[n % 10])
+    raise ValueError("no Chinese words for %d" % n)
+
+
+def chinese_input(text):
+    if re.fullmatch(r"[0-9]+", text):
+        text = chinese_number(int(text))
+    missing = [c for c in text if c not in PINYIN]
+    if missing:
+        raise ValueError("no pinyin for '%s' (in '%s'); add it to the table" % (missing[0], text))
+    return " ".join(PINYIN[c] for c in text)
+
+
+def atom_file_name(key):
+    """The clip's file name: the key without "atom/", "/" turned into "-"."""
+    name = key[len("atom/"):] if key.startswith("atom/") else key
+    name = name.replace("/", "-")
+    if not re.fullmatch(r"[A-Za-z0-9_.-]+", name):
+        raise ValueError("key '%s' does not make a plain file name" % key)
+    return name + ".wav"
+
+
+# ------------------------------------------------------------------------------------------------
+# Synthesis. Each clip is one job: (engine settings, words, rate, raw output file).
+
+def festival_script(jobs):
+    lines, voice = [], None
+    for job in jobs:
+        engine = job["engine"]
+        if engine["voice"] != voice:
+            voice = engine["voice"]
+            lines.append("(voice_%s)" % voice)
+        # HTS voices speak faster with a higher frame rate; the voice's own engine parameters stay.
+        lines.append('(set! hts_engine_params (append %s::hts_engine_params (list (list "-r" %.4f))))'
+                     % (engine["voice"], job["rate"]))
+        lines.append('(utt.save.wave (utt.synth (Utterance Text "%s")) "%s" \'riff)' % (job["words"], job["raw"]))
+    return "\n".join(lines) + "\n"
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+    if result.returncode != 0:
+        raise RuntimeError("%s failed: %s" % (command[0], result.stderr.decode("utf-8", "replace").strip()))
+    return result.stdout
+
+
+def synthesize(jobs, work, workers):
+    """Writes every job's raw file. Festival jobs run in a few festival processes (starting one
+    takes longer than speaking a word); the others run one process each."""
+    festival = [j for j in jobs if j["engine"]["engine"] == "festival-hts"]
+    others = [j for j in jobs if j["engine"]["engine"] != "festival-hts"]
+
+    def speak(job):
+        engine = job["engine"]
+        if engine["engine"] == "espeak":
+            run(["espeak-ng", "-v", engine["voice"], "-s", str(round(175 * job["rate"])), "-w", job["raw"],
+                 "--", job["words"]])
+        elif engine["engine"] == "flite":
+            run(["flite", "-voice", engine["voice"], "--setf", "duration_stretch=%.4f" % (1.0 / job["rate"]),
+                 "-t", job["words"], "-o", job["raw"]])
+        else:
+            raise ValueError("unknown engine " + engine["engine"])
+
+    def speak_festival(part):
+        index, chunk = part
+        script = os.path.join(work, "festival-%d.scm" % index)
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(festival_script(chunk))
+        run(["festival", "-b", script])
+
+    chunks = [(i, festival[i::workers]) for i in range(workers) if festival[i::workers]]
+    with ThreadPoolExecutor(workers) as pool:
+        list(pool.map(speak_festival, chunks))
+        list(pool.map(speak, others))
+
+    for job in jobs:
+        if not os.path.isfile(job["raw"]):
+            raise RuntimeError("the synthesiser wrote no " + job["raw"])
+
+
+# ------------------------------------------------------------------------------------------------
+# Finishing: 48 kHz, cut to what the renderer lets sound, no longer than LONGEST_CLIP, peak at
+# -6 dBFS, 16-bit.
+
+def read_raw32(path):
+    samples = array.array("i")
+    with open(path, "rb") as f:
+        samples.frombytes(f.read())
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def to_48k(source, target, tempo=None):
+    """sox to 32-bit raw at 48 kHz, with headroom for the resampler's ringing."""
+    command = ["sox", "-D", source, "-t", "raw", "-e", "signed-integer", "-b", "32", "-c", "1", target,
+               "gain", "-n", "-6", "rate", "-v", str(RATE)]
+    if tempo is not None:
+        command += ["tempo", "-s", "%.4f" % tempo]
+    run(command)
+    return read_raw32(target)
+
+
+def heard_span(samples):
+    """First and last sample the renderer keeps (its silence trim, then its cut 4 ms after the last
+    sample above 5 % of the peak); None for silence."""
+    peak = max((abs(s) for s in samples), default=0)
+    if peak == 0:
+        return None
+    quiet, loud = peak * 0.008, peak * 0.05
+    first = next(i for i, s in enumerate(samples) if abs(s) > quiet)
+    last = next(i for i in range(len(samples) - 1, -1, -1) if abs(samples[i]) > quiet)
+    last_loud = next(i for i in range(len(samples) - 1, -1, -1) if abs(samples[i]) > loud)
+    return first, min(last, last_loud + round(RATE * 0.004))
+
+
+def finish(job):
+    raw48 = job["raw"] + ".48k"
+    samples = to_48k(job["raw"], raw48)
+    span = heard_span(samples)
+    if span is None:
+        raise RuntimeError("silent clip for " + job["key"])
+
+    longest = job["seconds"] * RATE
+    tempo = 1.0
+    for _ in range(24):
+        length = span[1] - span[0] + 1
+        if length <= longest:
+            break
+        # sox's tempo effect does not hit a length exactly, and small changes may leave it as it
+        # was: aim a little under, by at least a step that changes something, and try again.
+        tempo = max(tempo * length / longest * 1.002, tempo + 0.01)
+        samples = to_48k(job["raw"], raw48, tempo)
+        span = heard_span(samples)
+    else:
+        raise RuntimeError("cannot shorten " + job["key"])
+
+    clip = samples[span[0]:span[1] + 1]
+    peak = max(abs(s) for s in clip)
+    gain = 10.0 ** (PEAK_DB / 20.0) * 32768.0 / peak
+    fade_in, fade_out = round(RATE * 0.002), round(RATE * 0.005)
+    count = len(clip)
+    out = array.array("h", bytes(2 * count))
+    for i, s in enumerate(clip):
+        v = s * gain
+        if i < fade_in:
+            v *= (i + 1) / (fade_in + 1)
+        if count - 1 - i < fade_out:
+            v *= (count - i) / (fade_out + 1)
+        out[i] = max(-32768, min(32767, round(v)))
+    write_wav16(job["clip"], out)
+    return count / RATE, tempo
+
+
+def write_wav16(path, samples):
+    import wave
+    data = array.array("h", samples)
+    if sys.byteorder != "little":
+        data.byteswap()
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data.tobytes())
+
+
+def natural_length(job):
+    """The heard length of a raw clip, in seconds."""
+    span = heard_span(to_48k(job["raw"], job["raw"] + ".48k"))
+    return 0.0 if span is None else (span[1] - span[0] + 1) / RATE
+
+
+# ------------------------------------------------------------------------------------------------
+
+def main(argv):
+    if len(argv) != 3:
+        print("usage: %s ATOMS.tsv OUTPUT_FOLDER" % argv[0], file=sys.stderr)
+        return 2
+    atoms_file, output = argv[1], argv[2]
+
+    for tool in ("espeak-ng", "festival", "flite", "sox"):
+        if shutil.which(tool) is None:
+            print("%s: %s is not installed (tools/install-dependencies.sh)" % (argv[0], tool), file=sys.stderr)
+            return 1
+
+    workers = max(1, len(os.sched_getaffinity(0)))
+    work = tempfile.mkdtemp(prefix="cuewright-voices-")
+
+    try:
+        jobs, lists = [], {"male": [], "female": []}
+        with open(atoms_file, encoding="utf-8") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if not line:
+                    continue
+                language, key, text = line.split("\t")
+                name = atom_file_name(key)
+                for voice in ("male", "female"):
+                    if language == "en":
+                        words = english_input(text)
+                        engine = dict(ENGLISH[voice], **WORD_SETTINGS[voice].get(words, {}))
+                    elif language == "zh":
+                        words = chinese_input(text)
+                        engine = MANDARIN[voice]
+                    else:
+                        raise ValueError("unknown language '%s' for %s" % (language, key))
+                    jobs.append({"key": key, "words": words, "engine": engine, "rate": engine["rate"],
+                                 "seconds": LONGEST_CLIP,
+                                 "raw": os.path.join(work, voice + "-" + name),
+                                 "clip": os.path.join(output, voice, name)})
+                    lists[voice].append("%s\t%s\t%s/%s\n" % (key, text, voice, name))
+
+        synthesize(jobs, work, workers)
+
+        # Words too long are spoken again faster, by their share of the shortening they need (within
+        # what the synthesiser can do); sox shortens what is left.
+        with ProcessPoolExecutor(workers) as pool:
+            lengths = list(pool.map(natural_length, jobs, chunksize=8))
+        again = []
+        for job, length in zip(jobs, lengths):
+            if length > job["seconds"]:
+                faster = min(job["rate"] * (length / job["seconds"]) ** job["engine"]["share"],
+                             FASTEST[job["engine"]["engine"]])
+                if faster > job["rate"]:
+                    job["rate"] = faster
+                    again.append(job)
+        synthesize(again, work, workers)
+
+        for voice in ("male", "female"):
+            shutil.rmtree(os.path.join(output, voice), ignore_errors=True)
+            os.makedirs(os.path.join(output, voice))
+        with ProcessPoolExecutor(workers) as pool:
+            list(pool.map(finish, jobs, chunksize=8))
+
+        for voice in ("male", "female"):
+            with open(os.path.join(output, voice + ".tsv"), "w", encoding="utf-8") as f:
+                f.writelines(lists[voice])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except (RuntimeError, ValueError, OSError) as error:
+        print("%s: %s" % (sys.argv[0], error), file=sys.stderr)
+        sys.exit(1)
