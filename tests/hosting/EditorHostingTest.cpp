@@ -4,6 +4,7 @@
 // times. Nothing may crash, no window may be left behind, and nothing may reach a closed window
 // (the message loop runs on after every close).
 
+#include "HostAudioThread.h"
 #include "LoadedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,58 +21,6 @@
 
 namespace
 {
-/** Calls processBlock from a thread of its own until stopped, as a host's audio thread does. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToRun)
-        : plugin (pluginToRun)
-    {
-        thread = std::thread ([this]
-                              { run(); });
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    juce::int64 blocks() const noexcept { return blockCount.load(); }
-    bool producedOnlyFiniteSamples() const noexcept { return finite.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-
-        while (running)
-        {
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                if (! std::isfinite (buffer.getMagnitude (channel, 0, buffer.getNumSamples())))
-                    finite = false;
-
-            ++blockCount;
-
-            // About the pace of 512 samples at 48 kHz; the test measures nothing by it.
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running{ true }, finite{ true };
-    std::atomic<juce::int64> blockCount{ 0 };
-    std::thread thread;
-};
-
 /** This process's top-level windows on the display (those whose _NET_WM_PID is ours; JUCE marks
     every window it makes, the plug-in's copy of JUCE too), counted by the X server itself: a window
     the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. Other
@@ -126,7 +75,7 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
 
     plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
     plugin.prepareToPlay (48000.0, 512);
-    AudioThread audio (plugin);
+    HostAudioThread audio (plugin);
 
     int windowsAfterFirstClose = -1;
 
