@@ -170,20 +170,24 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     clearButton.onClick = [this]
     { onClearClicked(); };
 
-    // The box tells its first selection asynchronously, so the reading-mode handler also runs once
-    // shortly after the window opens.
+    // Opening the window shows the settings the session holds and changes none of them: a project
+    // saved in Tactical mode or with cues switched off opens as it was saved, and its cue track is
+    // not regenerated.
+    const auto stored = processor.getStatus().settings;
+
     readingModeBox.addItem (textStandardMode(), 1);
     readingModeBox.addItem (textTacticalMode(), 2);
     setComponentStyle (readingModeBox, ComponentStyles::readingModeSelector);
     readingModeBox.onChange = [this]
     { onReadingModeChanged(); };
-    readingModeBox.setSelectedId (1);
+    readingModeBox.setSelectedId (stored.barReadingMode == BarReadingMode::tactical ? 2 : 1, juce::dontSendNotification);
 
     for (auto* toggle : { &announceBarsToggle, &timeSigPreviewToggle, &tempoPreviewToggle })
-    {
         toggle->setButtonText ({});
-        toggle->setToggleState (true, juce::dontSendNotification);
-    }
+
+    announceBarsToggle.setToggleState (stored.barOptions.announceBars, juce::dontSendNotification);
+    timeSigPreviewToggle.setToggleState (stored.previewOptions.announceTimeSigPreview, juce::dontSendNotification);
+    tempoPreviewToggle.setToggleState (stored.previewOptions.announceTempoPreview, juce::dontSendNotification);
 
     announceBarsToggle.onStateChange = [this]
     { applyAnnounceBarsToggle(); };
@@ -192,11 +196,6 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     timeSigPreviewToggle.onStateChange = [this]
     { applyPreviewToggles(); };
 
-    // Opening the window reads Standard and, when an action may start, switches announcements and
-    // both previews on; otherwise the handlers put the switches back to the stored values.
-    processor.setBarReadingMode (BarReadingMode::standard);
-    applyAnnounceBarsToggle();
-    applyPreviewToggles();
 
     generateButton.setButtonText (textGenerateCuesButton());
     setComponentStyle (generateButton, ComponentStyles::primaryButton);
@@ -243,7 +242,7 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     settingsPanel.setOnSelectVoicePack ([this] (SpeechVoicePack voicePack)
                                         { onSelectVoicePackRequested (voicePack); });
 
-    applyTheme (0);
+    applyTheme ((int) stored.barReadingMode);
     updateCustomStartBarControls();
     updateCustomEndBarControls();
 

@@ -41,6 +41,11 @@ void CuewrightAudioProcessorEditor::applyTheme (int mode)
     setVerticalSwitchStyle (useCustomStartBarToggle, palette);
     setVerticalSwitchStyle (useCustomEndBarToggle, palette);
 
+    // A slider copies its text box's colours from the look-and-feel when it builds the box: build
+    // it again, or a switched theme keeps the old theme's box.
+    for (auto* slider : { &customStartBarSlider, &customEndBarSlider })
+        slider->sendLookAndFeelChange();
+
     applyLabelColours();
     updateReadingModeComboColours();
     applyFonts();

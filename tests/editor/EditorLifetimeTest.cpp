@@ -56,41 +56,77 @@ struct ModalProbe : juce::Component
 };
 } // namespace
 
-TEST_F (EditorLifetime, OpeningTheWindowSwitchesAnnouncementsAndPreviewsOnInStandardMode)
+TEST_F (EditorLifetime, OpeningTheWindowShowsTheStoredSettingsAndChangesNone)
 {
-    HeadlessEditor window;
-    window.closeEditor();
-    restoreSettings (window.processor(), 0, false, false, 0);
-    ASSERT_FALSE (window.processor().getStatus().settings.barOptions.announceBars);
+    struct Row
+    {
+        const char* name;
+        int readingMode;
+        bool announceBars, previews;
+        int bars;
+    };
 
-    window.reopenEditor();
-    const auto settings = window.processor().getStatus().settings;
-    EXPECT_EQ (settings.barReadingMode, BarReadingMode::standard);
-    EXPECT_TRUE (settings.barOptions.announceBars);
-    EXPECT_TRUE (settings.previewOptions.announceTempoPreview);
-    EXPECT_TRUE (settings.previewOptions.announceTimeSigPreview);
-    EXPECT_TRUE (Access::announceBarsToggle (window.editor()).getToggleState());
+    const Row rows[] = {
+        { "Standard, every cue switched off", 0, false, false, 0 },
+        { "Standard, with a timeline", 0, true, false, 8 },
+        { "Tactical, with a timeline and previews off", 1, true, false, 8 },
+        { "Tactical, bar numbers off, previews on", 1, false, true, 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        HeadlessEditor window;
+        window.closeEditor();
+        restoreSettings (window.processor(), row.readingMode, row.announceBars, row.previews, row.bars);
+        const auto before = window.processor().getStatus().settings;
+        const auto runsBefore = window.processor().getGenerationRunId();
+
+        window.reopenEditor();
+        MessagePump::runFor (50); // anything the window would tell the processor asynchronously
+        auto& editor = window.editor();
+        const auto after = window.processor().getStatus().settings;
+
+        EXPECT_EQ ((int) after.barReadingMode, row.readingMode);
+        EXPECT_EQ (after.barOptions.announceBars, before.barOptions.announceBars);
+        EXPECT_EQ (after.previewOptions.announceTempoPreview, row.previews);
+        EXPECT_EQ (after.previewOptions.announceTimeSigPreview, row.previews);
+        EXPECT_EQ (window.processor().getGenerationRunId(), runsBefore) << "opening regenerates nothing";
+
+        EXPECT_EQ (Access::readingModeBox (editor).getSelectedId(), row.readingMode + 1);
+        EXPECT_EQ (Access::themeMode (editor), row.readingMode);
+        EXPECT_EQ (Access::announceBarsToggle (editor).getToggleState(), row.announceBars);
+        EXPECT_EQ (Access::tempoPreviewToggle (editor).getToggleState(), row.previews);
+        EXPECT_EQ (Access::timeSigPreviewToggle (editor).getToggleState(), row.previews);
+    }
 }
 
-TEST_F (EditorLifetime, OpeningOnATacticalSessionWithATimelineRegeneratesAndKeepsTheStoredSwitches)
+TEST_F (EditorLifetime, ASwitchedThemeLooksLikeAWindowOpenedInIt)
 {
-    HeadlessEditor window;
-    window.closeEditor();
-    restoreSettings (window.processor(), 1, false, false, 8);
-    ASSERT_EQ (window.processor().getStatus().settings.barReadingMode, BarReadingMode::tactical);
-    const auto runsBefore = window.processor().getGenerationRunId();
+    const auto textBoxColours = [] (CuewrightAudioProcessorEditor& editor)
+    {
+        juce::StringArray colours;
 
-    window.reopenEditor();
-    auto& editor = window.editor();
-    const auto settings = window.processor().getStatus().settings;
+        for (auto* slider : { &Access::customStartBarSlider (editor), &Access::customEndBarSlider (editor) })
+            for (auto* child : slider->getChildren())
+                if (auto* box = dynamic_cast<juce::Label*> (child))
+                    colours.add (box->findColour (juce::Label::backgroundColourId).toString() + "/" + box->findColour (juce::Label::textColourId).toString());
 
-    EXPECT_EQ (settings.barReadingMode, BarReadingMode::standard);
-    EXPECT_GT (window.processor().getGenerationRunId(), runsBefore) << "the mode change starts a generation";
-    EXPECT_FALSE (settings.barOptions.announceBars);
-    EXPECT_FALSE (settings.previewOptions.announceTempoPreview);
-    EXPECT_FALSE (Access::announceBarsToggle (editor).getToggleState());
-    EXPECT_FALSE (Access::tempoPreviewToggle (editor).getToggleState());
-    EXPECT_FALSE (Access::timeSigPreviewToggle (editor).getToggleState());
+        return colours;
+    };
+
+    HeadlessEditor opened;
+    opened.closeEditor();
+    restoreSettings (opened.processor(), 1, true, true, 0);
+    opened.reopenEditor();
+
+    HeadlessEditor switched;
+    Access::readingModeBox (switched.editor()).setSelectedId (2);
+    MessagePump::runFor (50);
+    ASSERT_EQ (Access::themeMode (switched.editor()), 1);
+
+    ASSERT_FALSE (textBoxColours (opened.editor()).isEmpty());
+    EXPECT_EQ (textBoxColours (switched.editor()), textBoxColours (opened.editor()));
 }
 
 TEST_F (EditorLifetime, ClosingShutsTheProcessorsWorkDownAndLogsIt)

@@ -5,9 +5,8 @@
 // state, loads it into a new instance and opens that one's window: the controls look as they did
 // when chosen and the cue track made again is the same, byte for byte, as before the save.
 //
-// Opening a window reads Standard: the window switches a Tactical session to Standard when it
-// opens (and, as the mode change starts a generation, leaves the switches as stored). The user
-// chooses Tactical once more in the new window; everything else must already be there.
+// Opening the window changes no setting and makes no track: the user clicks Generate Cues in the
+// new window to make the track again.
 
 #include "HostAudioThread.h"
 #include "LoadedPlugin.h"
@@ -473,25 +472,34 @@ void chooseSettingsSaveAndLoadIntoANewInstance (const std::function<LoadedPlugin
         auto& window = opened.emplace (plugin, user, map);
         ASSERT_TRUE (window.isOpen()) << "the new instance's window did not show";
 
-        // The window opens in Standard and makes the track again in it; the rest stays as stored.
+        // The window shows the session as saved, with its restored track, and changes nothing.
         ASSERT_TRUE (runUntil ([&]
-                               {
-                                   const auto state = pluginState (plugin);
-                                   return (int) render (state).getProperty ("barReadingMode", -1) == 0 && outputWav (state).isNotEmpty(); }))
+                               { return outputWav (pluginState (plugin)).isNotEmpty(); }))
             << juce::JSON::toString (pluginState (plugin), true);
+        runMessages (300);
+        const auto restored = pluginState (plugin);
+        EXPECT_EQ (juce::JSON::toString (render (restored), true), juce::JSON::toString (chosenSettings, true)) << "opening the window changed a setting";
 
-        ASSERT_TRUE (window.chooseUntil (0, "readingModeBox", 1, 2, [&]
-                                         { return (int) render (pluginState (plugin)).getProperty ("barReadingMode", -1) == 1; }));
-        ASSERT_TRUE (runUntil ([&]
-                               {
-                                   const auto state = pluginState (plugin);
-                                   return (int) render (state).getProperty ("barReadingMode", -1) == 1 && outputWav (state).isNotEmpty(); }))
+        // Generate Cues makes the track again from the restored settings.
+        const juce::File restoredTrack (outputWav (restored));
+        const auto restoredStamp = restoredTrack.getLastModificationTime();
+        ASSERT_TRUE (window.clickUntil (1, "generateButton", [&]
+                                        {
+                                            const juce::File track (outputWav (pluginState (plugin)));
+                                            return track != juce::File() && track.existsAsFile()
+                                                   && (track != restoredTrack || track.getLastModificationTime() != restoredStamp); }))
             << juce::JSON::toString (pluginState (plugin), true);
 
         const auto state = pluginState (plugin);
         EXPECT_EQ (juce::JSON::toString (render (state), true), juce::JSON::toString (chosenSettings, true));
 
-        const auto controlsAfterLoad = window.controlPixels (1, comparedControls);
+        // The controls come back from the generating display's lock a moment after the track is
+        // written: wait for them to show what was chosen, then compare them one by one.
+        auto controlsAfterLoad = window.controlPixels (1, comparedControls);
+        runUntil ([&]
+                  {
+                      controlsAfterLoad = window.controlPixels (1, comparedControls);
+                      return controlsAfterLoad == controlsBeforeSave; });
 
         for (const auto& name : comparedControls)
             EXPECT_TRUE (controlsAfterLoad.at (name) == controlsBeforeSave.at (name)) << name << " does not show what was chosen";
