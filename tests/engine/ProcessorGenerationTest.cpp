@@ -832,13 +832,11 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
 
     SimulatedHost host (*processor, slowRate, 16);
     std::atomic<bool> played { false };
-    juce::WaitableEvent finished;
-    ASSERT_TRUE (juce::Thread::launch ([&]
+    std::thread player ([&]
     {
         host.playTransport (SimulatedTransport::steady (slowRate, 480.0), 0, 5000);
         played = true;
-        finished.signal();
-    }));
+    });
 
     int swaps = 0;
 
@@ -851,7 +849,7 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
             ++swaps;
     }
 
-    ASSERT_TRUE (finished.wait (10000));
+    player.join();
 
     // Every block was processed while the run still went on: playback never waited for it, nor
     // allocated while buffers were swapped under it.
