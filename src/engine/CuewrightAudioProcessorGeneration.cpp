@@ -296,19 +296,20 @@ void CuewrightAudioProcessor::discardAbandonedTrack (const juce::File& output, b
 
 CuewrightAudioProcessor::RunFolder::~RunFolder()
 {
-    if (keep || ! madeFolder || slot < 1)
+    if (keep || slot < 1)
         return;
 
     // A run that made its numbered folder and ends without a track (failed, stopped, or its
     // processor destroyed) leaves no empty folder behind to keep that number taken for good; only
-    // an empty folder goes. A number the run chose is given back with it, unless the session has
-    // moved on meanwhile.
+    // an empty folder goes. A number the run chose is given back once its folder is gone, unless
+    // the session has moved on meanwhile.
     const auto folder = cueFolderForNumber (slot);
+    auto gone = ! folder.exists() && ! folder.isSymbolicLink();
 
-    if (! folder.isDirectory() || folder.isSymbolicLink() || ! folder.deleteFile())
-        return;
+    if (! gone && madeFolder && folder.isDirectory() && ! folder.isSymbolicLink())
+        gone = folder.deleteFile();
 
-    if (! choseSlot)
+    if (! gone || ! choseSlot)
         return;
 
     const juce::ScopedLock sl (owner.statusLock);

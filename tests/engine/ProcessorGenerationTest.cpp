@@ -556,7 +556,8 @@ TEST_F (Generation, AFirstRunThatEndsWithoutATrackGivesItsFolderAndNumberBack)
 TEST_F (Generation, AClearMomentsAfterTheRequestNeverCrashesNorLeavesFiles)
 {
     // Clearing deleted the running render's temporary file, and the render read back a stream it
-    // never checked. Cleared at every moment of short runs, from planning to the read-back.
+    // never checked (CueFilesTest and CueTrackWriterTest show both faults every time). Cleared at
+    // every moment of short runs, from planning to the read-back.
     const auto timeline = steadyTimeline (2, 44100.0);
     std::mt19937 random (15);
     std::uniform_int_distribution<int> delayUs (0, 11000);
