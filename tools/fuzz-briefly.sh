@@ -11,7 +11,10 @@ seconds="${1:-30}"
 
 export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=time_macros
 
-CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Debian 12's clang-14 (tools/install-dependencies.sh), or whatever clang the machine calls clang.
+if command -v clang++-14 > /dev/null; then compiler=(clang-14 clang++-14); else compiler=(clang clang++); fi
+
+CC=${compiler[0]} CXX=${compiler[1]} cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCUEWRIGHT_BUILD_FUZZERS=ON -DCUEWRIGHT_BUILD_TESTS=OFF -DCUEWRIGHT_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" --parallel "$(nproc)"
 
