@@ -16,7 +16,7 @@ if command -v clang++-14 > /dev/null; then compiler=(clang-14 clang++-14); else 
 
 CC=${compiler[0]} CXX=${compiler[1]} cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCUEWRIGHT_BUILD_FUZZERS=ON -DCUEWRIGHT_BUILD_TESTS=OFF -DCUEWRIGHT_BUILD_BENCHMARKS=OFF
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" --target cuewright_fuzzers
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
