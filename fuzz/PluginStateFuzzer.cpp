@@ -14,6 +14,7 @@
 
 #include "cues/CueFiles.h"
 #include "engine/CuewrightAudioProcessor.h"
+#include "support/BoundedJson.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -186,8 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     // A saved state restores to itself. When the input was no state at all, the processor kept
     // what the last round left (its track dropped while the file stays), and a restore finds that
     // file again: then the state is compared from the first restore on.
-    const auto inputWasAState = juce::JSON::parse (juce::String::createStringFromData (input.data(), (int) input.size()))
-                                    .getDynamicObject() != nullptr;
+    // Read through the bounded parse too: JUCE's own parser overflows on some numbers the input
+    // may hold (an exponent beyond an int).
+    BoundedJson::Limits stateLimits;
+    stateLimits.maximumBytes = size_t (64) * 1024 * 1024;
+    juce::var inputState;
+    const auto inputWasAState = BoundedJson::parse (input.data(), input.size(), inputState, stateLimits).wasOk()
+                                && inputState.getDynamicObject() != nullptr;
     restore (processor, first);
     checkPublished (processor);
     const auto second = saved (processor);

@@ -17,6 +17,8 @@ packages=(
     ardour python3
     # the default voices of speech.pak (tools/speechpack/synthesize-voices.py)
     espeak-ng festival festvox-us-slt-hts flite sox
+    # the libFuzzer targets (fuzz/, tools/fuzz-briefly.sh)
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "cues/CueFiles.h"
 
+#include "cues/CueTrackWriter.h"
+#include "support/PlatformFiles.h"
 #include "support/PlatformFolders.h"
 
 #include <cstring>
@@ -202,6 +204,12 @@ bool isOwnCueFile (const juce::File& file)
     return ! file.isSymbolicLink() && ! expected.getParentDirectory().isSymbolicLink();
 }
 
+bool isInsideCueBaseFolder (const juce::File& file)
+{
+    const auto base = cueBaseFolder();
+    return base != juce::File() && PlatformFiles::liesInside (file, base);
+}
+
 bool isLegacyCueFile (const juce::File& file)
 {
     if (! hasWavExtension (file))
@@ -249,8 +257,10 @@ void deleteCueFolder (juce::int32 n)
     if (folder == juce::File() || ! folder.isDirectory() || folder.isSymbolicLink())
         return;
 
+    // A render still running writes its temporary file here: it is no leftover, and pulling it
+    // from under the render would leave it checking a file that is gone.
     for (const auto& file : entriesOf (folder, juce::File::findFiles))
-        if (cueNumberOfFile (file) > 0 || isCueRenderLeftover (file))
+        if (cueNumberOfFile (file) > 0 || (isCueRenderLeftover (file) && ! CueTrackWriter::isBeingWritten (file)))
             file.deleteFile();
 
     if (entriesOf (folder, juce::File::findFilesAndDirectories).isEmpty())
@@ -267,7 +277,8 @@ void deleteSessionCueFiles (juce::int32 n, const juce::File& currentOutput)
 
     if (n > 0)
     {
-        if (const auto numbered = cueFileForNumber (n); numbered.existsAsFile() && numbered != currentOutput)
+        // The number may come from a restored session whose numbered folder is a link elsewhere.
+        if (const auto numbered = cueFileForNumber (n); numbered.existsAsFile() && numbered != currentOutput && isInsideCueBaseFolder (numbered))
             numbered.deleteFile();
 
         deleteCueFolder (n);

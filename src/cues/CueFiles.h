@@ -53,6 +53,12 @@ juce::int32 cueNumberOfFile (const juce::File& file);
     deleting or overwriting it. */
 bool isOwnCueFile (const juce::File& file);
 
+/** True when the file's real path (every symbolic link followed) lies inside the real path of
+    the cue base folder. The base folder itself may be a link (to another disk); a numbered folder
+    or cue file that leads out of it does not qualify. Test a cue file with this before writing,
+    reading or deleting it. A file that does not exist yet can qualify. */
+bool isInsideCueBaseFolder (const juce::File& file);
+
 /** True for a cue track of the older naming scheme, which may be removed: a ".wav" file (any letter
     case) lying directly in the cue base folder whose name without extension, lower-cased, is
     "cuewright_cues" or "metrotally_cues", alone or followed by "_" and more. Numbered cue files
@@ -61,12 +67,14 @@ bool isLegacyCueFile (const juce::File& file);
 
 /** Deletes what a cleared session leaves behind: `currentOutput` when it is one of this system's
     cue files (isOwnCueFile or isLegacyCueFile; any other path is left alone), the cue file of
-    number n, the numbered folder (deleteCueFolder) and "analysis.json" in the base folder. */
+    number n when it lies inside the cue base folder (isInsideCueBaseFolder), the numbered folder
+    (deleteCueFolder) and "analysis.json" in the base folder. */
 void deleteSessionCueFiles (juce::int32 n, const juce::File& currentOutput);
 
 /** Deletes the cue files ("Cuewrigth_cue_<k>.wav") and leftovers of interrupted renders directly
     inside cueFolderForNumber (n), then the folder itself when nothing else is left in it. Files and
-    folders with other names stay, and so does the folder that holds them. Nothing for n <= 0. */
+    folders with other names stay, and so does the folder that holds them, and so does the
+    temporary file of a render still running (CueTrackWriter::isBeingWritten). Nothing for n <= 0. */
 void deleteCueFolder (juce::int32 n);
 
 /** The name of a drag-out copy of `source`:

@@ -3,12 +3,34 @@
 #include "support/EngineTexts.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace
 {
     constexpr int bitsPerSample = 16;
     constexpr size_t streamBufferBytes = 1 << 20;
+
+    /** The temporary files writers of this process are writing. */
+    struct FilesBeingWritten
+    {
+        std::mutex lock;
+        std::multiset<juce::String> paths; // under lock
+
+        static FilesBeingWritten& instance()
+        {
+            static FilesBeingWritten files;
+            return files;
+        }
+    };
 } // namespace
+
+bool CueTrackWriter::isBeingWritten (const juce::File& file)
+{
+    auto& files = FilesBeingWritten::instance();
+    const std::lock_guard<std::mutex> guard (files.lock);
+    return files.paths.count (file.getFullPathName()) > 0;
+}
 
 CueTrackWriter::CueTrackWriter (const juce::File& targetFile, double rate, juce::int64 length)
     : target (targetFile), sampleRate (rate), totalSamples (std::max<juce::int64> (0, length))
@@ -20,6 +42,22 @@ CueTrackWriter::~CueTrackWriter()
     // Close the stream before the temporary file is removed (a no-op after a commit).
     writer.reset();
     temporary.reset();
+
+    unlistTemporary();
+}
+
+void CueTrackWriter::unlistTemporary()
+{
+    if (registeredTemporary.isEmpty())
+        return;
+
+    auto& files = FilesBeingWritten::instance();
+    const std::lock_guard<std::mutex> guard (files.lock);
+
+    if (const auto found = files.paths.find (registeredTemporary); found != files.paths.end())
+        files.paths.erase (found);
+
+    registeredTemporary = {};
 }
 
 bool CueTrackWriter::open (juce::String& error)
@@ -36,6 +74,16 @@ bool CueTrackWriter::open (juce::String& error)
         folder.createDirectory();
 
     temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
+
+    // Listed before the file exists, so nobody ever sees it unlisted while it is in use.
+    if (registeredTemporary.isEmpty())
+    {
+        registeredTemporary = temporary->getFile().getFullPathName();
+        auto& files = FilesBeingWritten::instance();
+        const std::lock_guard<std::mutex> guard (files.lock);
+        files.paths.insert (registeredTemporary);
+    }
+
     auto out = temporary->getFile().createOutputStream (streamBufferBytes);
 
     // createOutputStream appends to an existing file: start from an empty one whatever happens.
@@ -189,8 +237,14 @@ bool CueTrackWriter::verifyTemporaryFile() const
     if (file.getSize() != expectedFileSize)
         return false;
 
+    // The file can have gone or become unreadable since it was written.
+    auto in = file.createInputStream();
+
+    if (in == nullptr)
+        return false;
+
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (in.release(), true));
 
     return reader != nullptr
         && reader->numChannels == 1
@@ -216,7 +270,10 @@ bool CueTrackWriter::commit (juce::String& error)
     stream = nullptr;
 
     if (ok && verifyTemporaryFile() && temporary->overwriteTargetFileWithTemporary())
+    {
+        unlistTemporary(); // renamed over the target: there is no temporary file any more
         return true;
+    }
 
     failed = true;
     error = textCannotCreateOutputFile();

@@ -19,7 +19,9 @@
 
     The WAV goes to a hidden temporary file beside the target ("." + name + "_temp" + hex + ".wav")
     and replaces the target only in `commit`, after every write succeeded and the finished file
-    has been read back: a full disk, an abort or a crash leaves the previous track as it was.
+    has been read back: a full disk, an abort or a crash leaves the previous track as it was. While
+    it exists the temporary file is listed as being written (isBeingWritten), so that clearing the
+    cue folder does not pull it from under the render; every stream opened on it is checked.
 
     One thread at a time (the generation thread). Not for the audio thread.
 */
@@ -54,6 +56,11 @@ public:
 
     juce::File temporaryFile() const { return temporary != nullptr ? temporary->getFile() : juce::File(); }
 
+    /** True while some writer of this process writes `file` as its temporary file: from just
+        before open creates it until the writer has renamed or removed it. Clearing a cue folder
+        leaves such a file alone. Any thread. */
+    static bool isBeingWritten (const juce::File& file);
+
     static constexpr int blockSamples = 1 << 15;
 
 private:
@@ -63,12 +70,14 @@ private:
     bool writeSilence (juce::int64 numSamples);
     bool writeFloats (const float* samples, int numSamples);
     bool verifyTemporaryFile() const;
+    void unlistTemporary();
 
     juce::File target;
     double sampleRate;
     juce::int64 totalSamples;
 
     std::unique_ptr<juce::TemporaryFile> temporary;
+    juce::String registeredTemporary;         // the path listed by isBeingWritten, empty when none
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::FileOutputStream* stream = nullptr; // owned by writer
     juce::int64 expectedFileSize = 0;

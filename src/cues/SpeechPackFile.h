@@ -34,7 +34,8 @@ struct SpeechPackFile
         4 bytes of JSON per sample, so this leaves room for about ten minutes of speech). */
     static constexpr size_t maxUnpackedEntryBytes = size_t (128) * 1024 * 1024;
 
-    /** JSON nested deeper than this is refused before it is parsed (the parser recurses). */
+    /** JSON nested deeper than this is refused before it is parsed (the parser recurses); see
+        BoundedJson for the other checks an entry's text passes. */
     static constexpr int maxJsonNesting = 32;
 
     /** Entry names of the two voices. */

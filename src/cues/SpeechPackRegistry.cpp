@@ -1,5 +1,6 @@
 #include "cues/SpeechPackRegistry.h"
 
+#include "support/BoundedJson.h"
 #include "support/EngineTexts.h"
 
 #include <mutex>
@@ -47,55 +48,22 @@ namespace
         return true;
     }
 
-    /** How deeply the JSON text nests arrays and objects, counted the way the parser will meet them
-        (quoted text is skipped); stops counting once the limit is passed. */
-    int jsonNestingDepth (const char* text, size_t size, int limit) noexcept
-    {
-        int depth = 0, deepest = 0;
-        char quote = 0;
-
-        for (size_t i = 0; i < size; ++i)
-        {
-            const auto c = text[i];
-
-            if (quote != 0)
-            {
-                if (c == '\\')
-                    ++i;
-                else if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '[' || c == '{')
-            {
-                deepest = juce::jmax (deepest, ++depth);
-
-                if (deepest > limit)
-                    break;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
-
-        return deepest;
-    }
-
     juce::var parseEntryJson (const juce::MemoryOutputStream& unpacked)
     {
         const auto* text = static_cast<const char*> (unpacked.getData());
         const auto size = unpacked.getDataSize();
 
         if (size == 0
-            || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (juce::jmin (size, size_t (std::numeric_limits<int>::max()))))
-            || jsonNestingDepth (text, size, SpeechPackFile::maxJsonNesting) > SpeechPackFile::maxJsonNesting)
+            || ! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (juce::jmin (size, size_t (std::numeric_limits<int>::max())))))
             return {};
 
-        return juce::JSON::parse (juce::String::fromUTF8 (text, static_cast<int> (size)));
+        BoundedJson::Limits limits;
+        limits.maximumBytes = SpeechPackFile::maxUnpackedEntryBytes;
+        limits.maximumDepth = SpeechPackFile::maxJsonNesting;
+
+        juce::var parsed;
+        BoundedJson::parse (juce::String::fromUTF8 (text, static_cast<int> (size)), parsed, limits);
+        return parsed;
     }
 
     bool isJsonObject (const juce::var& value)

@@ -51,7 +51,12 @@ CuewrightAudioProcessor::~CuewrightAudioProcessor()
     recordPassFinalizePosted = false;
     stopThread (6000);
     updateChecker.shutdown();
-    waitForBackgroundJobs (6000);
+
+    // Jobs that reported their work done are only a few instructions from ending: join their
+    // threads, so that none runs on once a host unloads the module after this.
+    if (waitForBackgroundJobs (6000))
+        jobThreads.joinAll (1000);
+
     thumbnail.clear();
     thumbnailCache.clear();
 }
@@ -130,7 +135,8 @@ bool CuewrightAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
 //==============================================================================
 bool CuewrightAudioProcessor::launchBackgroundJob (std::function<void()> job)
 {
-    return ProcessorLifetime::launchCounted (lifetime, std::move (job));
+    return ProcessorLifetime::launchCounted (lifetime, std::move (job),
+                                             [this] (std::function<void()> body) { return jobThreads.launch (std::move (body)); });
 }
 
 void CuewrightAudioProcessor::postIfAlive (std::function<void()> function)

@@ -14,6 +14,7 @@
 #include "engine/SettingsPanelInfo.h"
 #include "engine/TransportDisplay.h"
 #include "support/FeedbackReport.h"
+#include "support/JobThreads.h"
 #include "support/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -282,6 +283,18 @@ private:
     static BarAnnouncementOptions normaliseBarOptionsFor (BarAnnouncementOptions options, const Timeline& timeline);
     CueSettings cueSettingsCopy() const;
 
+    /** The numbered folder of one generation run, removed again (with its number given back
+        when the run chose it) when the run ends without a track. Generation thread. */
+    struct RunFolder
+    {
+        ~RunFolder();
+
+        CuewrightAudioProcessor& owner;
+        juce::uint32 epoch = 0;
+        juce::int32 slot = 0;
+        bool choseSlot = false, madeFolder = false, keep = false;
+    };
+
     GenerationOutcome generateCues();
     GenerationOutcome reportFailedRun (juce::uint32 epochAtStart, const juce::String& message, const juce::String& logLine);
     void discardAbandonedTrack (const juce::File& output, bool rendered, juce::uint32 epochAtStart);
@@ -359,6 +372,7 @@ private:
     std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
     std::atomic<juce::uint32> generationEpoch { 0 };         // the session a requested run belongs to
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
+    JobThreads jobThreads;                                    // any thread; joined by the destructor
     std::atomic<bool> shuttingDown { false };                 // background work stopped (window closed)
     std::atomic<bool> audioStopped { false };                 // released or being destroyed; read by the audio thread
 

@@ -10,6 +10,7 @@
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/FileRevealer.h"
+#include "support/PlatformFiles.h"
 
 namespace
 {
@@ -23,6 +24,35 @@ namespace
     }
 
     constexpr int thumbnailSamplesPerPoint = 512;
+
+    /** A reader for the cue track, or nothing when it must not be read: a file that is not a
+        regular file (opening a FIFO blocks the job for good), one whose real path leads out of the
+        cue base folder, or a WAV whose header claims more frames than the file holds (reading them
+        would keep the job busy for minutes and the buffer would take gigabytes). */
+    std::unique_ptr<juce::AudioFormatReader> openCueTrack (const juce::File& file)
+    {
+        if (! PlatformFiles::isRegularFile (file) || ! isInsideCueBaseFolder (file))
+            return {};
+
+        auto in = file.createInputStream();
+
+        if (in == nullptr)
+            return {};
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (in.release(), true));
+
+        if (reader == nullptr || reader->numChannels < 1 || reader->bitsPerSample < 8)
+            return {};
+
+        const auto bytesPerFrame = (juce::int64) reader->numChannels * (reader->bitsPerSample / 8);
+
+        if (reader->lengthInSamples < 1 || reader->lengthInSamples > file.getSize() / bytesPerFrame
+            || reader->lengthInSamples > std::numeric_limits<int>::max())
+            return {};
+
+        return reader;
+    }
 } // namespace
 
 //==============================================================================
@@ -136,6 +166,7 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
 
     const auto oldOutputPath = getOutputWavPath();
     juce::File output;
+    RunFolder runFolder { *this, epochAtStart };
 
     {
         // The slot is chosen for this run's own session: a session cleared or restored meanwhile
@@ -145,11 +176,21 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
         if (sessionEpoch.load() != epochAtStart)
             return GenerationOutcome::abandoned;
 
+        runFolder.choseSlot = cueSlotId < 1;
+        runFolder.madeFolder = runFolder.choseSlot || ! cueFolderForNumber (cueSlotId).isDirectory();
         output = prepareOutputWavFile();
+        runFolder.slot = cueSlotId;
     }
 
     if (output == juce::File())
         return reportFailedRun (epochAtStart, textCannotCreateOutputFile(), "failed: " + textCannotCreateOutputFile());
+
+    // The slot may come from a restored session: its folder (or the file in it) may be a link
+    // someone planted to have this run replace a file elsewhere. Only write inside the real cue
+    // base folder (which may itself be a link to another disk).
+    if (! isInsideCueBaseFolder (output))
+        return reportFailedRun (epochAtStart, textCannotCreateOutputFile(), "failed: " + textCannotCreateOutputFile()
+                                                                                + " (outside the cue folder: " + output.getFullPathName() + ")");
 
     SpeechLibrary library;
 
@@ -198,6 +239,8 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
         discardAbandonedTrack (output, true, epochAtStart);
         return GenerationOutcome::abandoned;
     }
+
+    runFolder.keep = true;
 
     DebugLog::instance().append ("ok cues=" + juce::String ((int) cues.size()) + " -> " + output.getFullPathName(), "generate");
     followEngineSampleRate();
@@ -249,6 +292,30 @@ void CuewrightAudioProcessor::discardAbandonedTrack (const juce::File& output, b
     // A numbered folder this run made for a session that is gone would keep its number taken;
     // only an empty folder is removed (a folder with files in it cannot be).
     output.getParentDirectory().deleteFile();
+}
+
+CuewrightAudioProcessor::RunFolder::~RunFolder()
+{
+    if (keep || slot < 1)
+        return;
+
+    // A run that made its numbered folder and ends without a track (failed, stopped, or its
+    // processor destroyed) leaves no empty folder behind to keep that number taken for good; only
+    // an empty folder goes. A number the run chose is given back once its folder is gone, unless
+    // the session has moved on meanwhile.
+    const auto folder = cueFolderForNumber (slot);
+    auto gone = ! folder.exists() && ! folder.isSymbolicLink();
+
+    if (! gone && madeFolder && folder.isDirectory() && ! folder.isSymbolicLink())
+        gone = folder.deleteFile();
+
+    if (! gone || ! choseSlot)
+        return;
+
+    const juce::ScopedLock sl (owner.statusLock);
+
+    if (owner.sessionEpoch.load() == epoch && owner.cueSlotId == slot && owner.status.outputWavPath.isEmpty())
+        owner.cueSlotId = 0;
 }
 
 void CuewrightAudioProcessor::returnFromAbandonedGeneration()
@@ -383,6 +450,19 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
         const juce::File file (path);
         juce::MemoryBlock thumbnailData;
 
+        const auto failed = [&]
+        {
+            // Nothing loaded: the apply step reports the track unreadable instead of ready.
+            if (current())
+                ProcessorLifetime::postIfAlive (shared, [this, path, loadId, hash]
+                {
+                    applyLoadedCueAudio (path, loadId, hash, {}, nullptr);
+                });
+        };
+
+        if (openCueTrack (file) == nullptr)
+            return failed();
+
         {
             // Build the waveform off the message thread; the processor's own thumbnail then finds
             // it in its cache.
@@ -391,7 +471,7 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
             juce::AudioThumbnailCache privateCache (1);
             juce::AudioThumbnail privateThumbnail (thumbnailSamplesPerPoint, formats, privateCache);
 
-            if (file.existsAsFile() && privateThumbnail.setSource (new juce::FileInputSource (file, true)))
+            if (privateThumbnail.setSource (new juce::FileInputSource (file, true)))
             {
                 for (int sleeps = 0; ! privateThumbnail.isFullyLoaded();)
                 {
@@ -417,22 +497,17 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
 
         std::shared_ptr<juce::AudioBuffer<float>> loaded;
 
+        // Opened (and checked) again: the file may have changed since the thumbnail read it.
+        if (const auto reader = openCueTrack (file))
         {
-            juce::AudioFormatManager formats;
-            formats.registerBasicFormats();
+            loaded = std::make_shared<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
 
-            if (file.existsAsFile())
-            {
-                if (std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file)); reader != nullptr)
-                {
-                    if (reader->lengthInSamples >= 1 && reader->lengthInSamples <= std::numeric_limits<int>::max())
-                    {
-                        loaded = std::make_shared<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
-                        reader->read (loaded.get(), 0, (int) reader->lengthInSamples, 0, true, true);
-                    }
-                }
-            }
+            if (! reader->read (loaded.get(), 0, (int) reader->lengthInSamples, 0, true, true))
+                loaded.reset();
         }
+
+        if (loaded == nullptr)
+            return failed();
 
         if (current())
             ProcessorLifetime::postIfAlive (shared, [this, path, loadId, hash, loaded, thumbnailData]
@@ -448,6 +523,21 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
 {
     if (! isAlive() || requestIds->cueAudioLoad.load() != loadId || getOutputWavPath() != path)
         return;
+
+    if (loaded == nullptr)
+    {
+        // The track cannot be played (gone, not a regular file, a header that lies about its
+        // length, or outside the cue folder): drop it and say so rather than call it ready. The
+        // timeline and the slot stay, so generating again writes the track anew.
+        clearRenderedCues();
+
+        const juce::ScopedLock sl (statusLock);
+
+        if (status.state == WorkflowState::Ready || status.state == WorkflowState::Recorded)
+            setStage (WorkflowState::Error, textCannotRead (juce::File (path).getFileName()));
+
+        return;
+    }
 
     if (! thumbnailData.isEmpty())
     {

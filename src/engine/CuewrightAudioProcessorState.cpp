@@ -4,6 +4,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "support/BoundedJson.h"
 #include "support/EngineTexts.h"
 #include "support/JsonValues.h"
 #include "support/JuceCompat.h"
@@ -11,6 +12,15 @@
 
 namespace
 {
+    /** The largest state text restored: far above the state of the largest project an import
+        accepts (a full bar map of its bar limit takes a few megabytes). */
+    BoundedJson::Limits stateLimits()
+    {
+        BoundedJson::Limits limits;
+        limits.maximumBytes = size_t (64) * 1024 * 1024;
+        return limits;
+    }
+
     juce::var writeRenderSettings (const CueSettings& settings, bool languageOverride)
     {
         auto render = std::make_unique<juce::DynamicObject>();
@@ -95,7 +105,7 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     juce::var parsed;
 
-    if (juce::JSON::parse (juce::String::createStringFromData (data, sizeInBytes), parsed).failed())
+    if (BoundedJson::parse (data, (size_t) sizeInBytes, parsed, stateLimits()).failed())
         return;
 
     // JUCE 7 calls arrays objects too; only a real object is a state.
@@ -119,8 +129,10 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
 
     // The state is outside input: a timeline with more bars than any import may hold would have
-    // every plan of it (the cue preview starts one at once) run until memory is gone.
-    if (ok && timeline.totalBars > MidiImportLimits::maximumBars)
+    // every plan of it (the cue preview starts one at once) run until memory is gone; one that does
+    // not fit its own bars (lists out of order or far longer than its bars, a length far beyond its
+    // last bar) would cost time out of step with its size, or a cue track of gigabytes.
+    if (ok && (timeline.totalBars > MidiImportLimits::maximumBars || ! timeline.isConsistent()))
         ok = false;
 
     if (ok)

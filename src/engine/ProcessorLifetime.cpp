@@ -33,11 +33,6 @@ namespace
     };
 } // namespace
 
-ProcessorLifetime::Launcher ProcessorLifetime::defaultLauncher()
-{
-    return [] (std::function<void()> body) { return juce::Thread::launch (std::move (body)); };
-}
-
 bool ProcessorLifetime::launchCounted (const std::shared_ptr<ProcessorLifetime>& lifetime,
                                        std::function<void()> job,
                                        const Launcher& launcher)

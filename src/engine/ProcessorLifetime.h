@@ -35,11 +35,11 @@ public:
     /** Jobs started since construction. */
     juce::int32 startedJobs() const noexcept { return startedJobCount.load(); }
 
-    /** Counts the job and starts it through the launcher (a thread of its own by default). When the
-        launcher fails, the job does not run and is not counted. Any thread. */
+    /** Counts the job and starts it through the launcher. When the launcher fails, the job does
+        not run and is not counted. Any thread. */
     static bool launchCounted (const std::shared_ptr<ProcessorLifetime>& lifetime,
                                std::function<void()> job,
-                               const Launcher& launcher = defaultLauncher());
+                               const Launcher& launcher);
 
     /** Runs the function on the message thread if this lifetime is still alive when the message is
         delivered; posts nothing when it is not alive now. Any thread. */
@@ -53,8 +53,6 @@ public:
     /** Waits until no counted job runs, at most `timeoutMs` (0 or less: one check). True when none
         is left. */
     bool waitForJobs (int timeoutMs) const;
-
-    static Launcher defaultLauncher();
 
 private:
     std::atomic<bool> alive { true };

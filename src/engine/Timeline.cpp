@@ -225,7 +225,9 @@ juce::String Timeline::tableText() const
     if (! isValid())
         return utf8 ("（尚无录制数据）");
 
-    juce::String text;
+    // A stream grows its storage in steps; appending line by line to a juce::String copies the
+    // whole text each time, which takes the square of its length for a bar map of a long project.
+    juce::MemoryOutputStream text;
     text << utf8 ("小节 | BPM | 拍号") << "\n";
 
     // 64-bit bar arithmetic: a stored start bar near the int32 limit must not overflow.
@@ -244,7 +246,7 @@ juce::String Timeline::tableText() const
         text << "\n" << utf8 ("录制到的小节（样本位置）") << "\n";
 
         for (const auto& entry : barSampleMap)
-            text << "bar " << entry.bar << " @ " << entry.sample << "\n";
+            text << "bar " << (int) entry.bar << " @ " << entry.sample << "\n";
     }
 
     if (tempoChanges.size() > 1 || timeSigChanges.size() > 1)
@@ -252,14 +254,14 @@ juce::String Timeline::tableText() const
         text << "\n" << utf8 ("变化点") << "\n";
 
         for (size_t i = 1; i < tempoChanges.size(); ++i)
-            text << utf8 ("速度 bar ") << tempoChanges[i].bar << " -> " << formatBpm (tempoChanges[i].bpm) << "\n";
+            text << utf8 ("速度 bar ") << (int) tempoChanges[i].bar << " -> " << formatBpm (tempoChanges[i].bpm) << "\n";
 
         for (size_t i = 1; i < timeSigChanges.size(); ++i)
-            text << utf8 ("拍号 bar ") << timeSigChanges[i].bar << " -> "
+            text << utf8 ("拍号 bar ") << (int) timeSigChanges[i].bar << " -> "
                  << formatTimeSignature (timeSigChanges[i].num, timeSigChanges[i].den) << "\n";
     }
 
-    return text;
+    return text.toUTF8();
 }
 
 juce::String SessionTimeline::summaryText() const
@@ -270,7 +272,8 @@ juce::String SessionTimeline::summaryText() const
     const juce::int64 firstBar = analysisStartBar;
     const juce::int64 lastBar = totalBars;
 
-    juce::String text;
+    // A stream, not a juce::String: see tableText.
+    juce::MemoryOutputStream text;
     text << utf8 ("录制完成") << "\n";
     text << utf8 ("工程 ") << firstBar << utf8 (" 至 ") << lastBar << utf8 (" 小节（") << (lastBar - firstBar + 1) << utf8 (" 小节）") << "\n";
     text << JsonValues::readInt64 (juce::var (sampleRate)) << " Hz\n"; // truncated, safe for any value
@@ -285,14 +288,14 @@ juce::String SessionTimeline::summaryText() const
     }
 
     for (size_t i = 1; i < tempoChanges.size(); ++i)
-        text << utf8 ("速度 第 ") << tempoChanges[i].bar << utf8 (" 小节 → ") << formatBpm (tempoChanges[i].bpm) << " BPM\n";
+        text << utf8 ("速度 第 ") << (int) tempoChanges[i].bar << utf8 (" 小节 → ") << formatBpm (tempoChanges[i].bpm) << " BPM\n";
 
     for (size_t i = 1; i < timeSigChanges.size(); ++i)
-        text << utf8 ("拍号 第 ") << timeSigChanges[i].bar << utf8 (" 小节 → ")
+        text << utf8 ("拍号 第 ") << (int) timeSigChanges[i].bar << utf8 (" 小节 → ")
              << formatTimeSignature (timeSigChanges[i].num, timeSigChanges[i].den) << "\n";
 
     if (recordedAtMs > 0)
         text << utf8 ("录制时间：") << juce::Time (recordedAtMs).toString (true, true, false, true);
 
-    return text;
+    return text.toUTF8();
 }

@@ -62,6 +62,21 @@ struct Timeline
     /** The per-bar table (in Chinese whatever the interface language). */
     juce::String tableText() const;
 
+    /** Whether a timeline that came from outside (a restored state) is one the record pass or the
+        MIDI import could have made, so that every later step costs time in step with its size:
+        - valid, with the bar map ascending by bar (no bar twice, none past totalBars) and by
+          sample, and the tempo and signature changes in bar order within the timeline's bars;
+        - at most one signature change per bar, and at most maximumTempoChangesPerBar tempo
+          changes per bar (a file's tempo ramp may hold several in one bar);
+        - a length that ends at most one bar after the last bar's start, that bar taken at the
+          slowest tempo and the longest signature the timeline holds (tempos below 1 BPM count as
+          1 BPM, signatures beyond 1020 quarter notes as 1020), plus one second for the host's
+          last audio block.
+        The bar count itself is the caller's to bound. */
+    bool isConsistent() const;
+
+    static constexpr int maximumTempoChangesPerBar = 64;
+
     //==============================================================================
     // Queries shared by the cue planner, the cue renderer and cue playback. Bars are 1-based,
     // beats count quarter-note-sized units of the bar's signature from 1.0, samples are at

@@ -1,7 +1,20 @@
 #include "support/PreferencesFile.h"
 
+#include "support/BoundedJson.h"
 #include "support/JuceCompat.h"
+#include "support/PlatformFiles.h"
 #include "support/PlatformFolders.h"
+
+namespace
+{
+    /** The files hold one short line; anything far larger was not written by this system. */
+    BoundedJson::Limits preferencesLimits()
+    {
+        BoundedJson::Limits limits;
+        limits.maximumBytes = 64 * 1024;
+        return limits;
+    }
+} // namespace
 
 namespace PreferencesFile
 {
@@ -17,12 +30,18 @@ namespace PreferencesFile
 
     std::optional<juce::var> readObject (const juce::File& file)
     {
-        if (file == juce::File() || ! file.existsAsFile())
+        // Only a regular file is opened: reading a FIFO of that name would block for ever.
+        if (file == juce::File() || ! PlatformFiles::isRegularFile (file))
+            return std::nullopt;
+
+        const auto limits = preferencesLimits();
+
+        if (file.getSize() > (juce::int64) limits.maximumBytes)
             return std::nullopt;
 
         juce::var parsed;
 
-        if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
+        if (BoundedJson::parse (file.loadFileAsString(), parsed, limits).failed())
             return std::nullopt;
 
         if (parsed.getDynamicObject() == nullptr)

@@ -14,8 +14,9 @@ namespace PreferencesFile
         there is no application-data folder. */
     juce::File locate (const juce::String& fileName);
 
-    /** The file's root object. Nothing when the file is a default File, does not exist as a file
-        (missing, or a folder of that name) or holds text that does not parse: the caller keeps its
+    /** The file's root object. Nothing when the file is a default File, is not a regular file
+        (missing, a folder, a FIFO or device of that name), is larger than 64 KB or holds text that
+        does not parse or nests beyond any preferences file (BoundedJson): the caller keeps its
         values. Parsed text whose root is not an object (an array, a number, null) comes back as an
         object without keys, so every value falls back to its default. */
     std::optional<juce::var> readObject (const juce::File& file);

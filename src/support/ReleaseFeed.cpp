@@ -1,5 +1,6 @@
 #include "support/ReleaseFeed.h"
 
+#include "support/BoundedJson.h"
 #include "support/ProductInfo.h"
 
 #include <limits>
@@ -109,6 +110,23 @@ bool isSkippedVersion (const juce::String& skippedVersion, const juce::String& v
 }
 
 //==============================================================================
+std::optional<UpdateInfo> parseReleaseFeedBody (const juce::String& body, juce::String& error)
+{
+    error = {};
+    BoundedJson::Limits limits;
+    limits.maximumBytes = (size_t) maximumReleaseFeedBytes;
+
+    juce::var json;
+
+    if (const auto parsed = BoundedJson::parse (body, json, limits); parsed.failed())
+    {
+        error = parsed.getErrorMessage();
+        return std::nullopt;
+    }
+
+    return parseReleaseJson (json);
+}
+
 std::optional<UpdateInfo> parseReleaseJson (const juce::var& json)
 {
     // var::isObject is also true for arrays.

@@ -51,6 +51,14 @@ bool isSkippedVersion (const juce::String& skippedVersion, const juce::String& v
 //==============================================================================
 // Release JSON
 
+/** A release feed answers with a few kilobytes; a body beyond this is not a release. */
+constexpr int maximumReleaseFeedBytes = 1024 * 1024;
+
+/** The release in a feed's answer body, parsed as outside JSON (BoundedJson, at most
+    maximumReleaseFeedBytes). `error` gets the reason when the text cannot be parsed, and stays
+    empty when it parses but holds no release. */
+std::optional<UpdateInfo> parseReleaseFeedBody (const juce::String& body, juce::String& error);
+
 /** The release described by a feed's JSON object; nothing when the value is not an object or has
     no version. */
 std::optional<UpdateInfo> parseReleaseJson (const juce::var& json);

@@ -6,14 +6,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include <mutex>
 #include <vector>
 
 namespace
 {
     const juce::String logCategory ("update");
-
-    // A release feed answers with a few kilobytes; anything beyond this is not a release.
-    constexpr int maximumResponseBytes = 1024 * 1024;
 
     // The body of a refused answer goes into the log (and so into feedback reports): keep it short.
     constexpr int maximumLoggedBodyLength = 300;
@@ -81,6 +79,7 @@ struct UpdateChecker::SharedState
     std::atomic<bool> checking { false }; // set under waitersLock; read anywhere
     std::atomic<juce::int32> inFlightChecks { 0 };
     std::atomic<bool> closing { false };
+    mutable FeedRequestCanceller canceller; // any thread; runCheck attaches its requests
 
     juce::StringArray feedAddresses() const
     {
@@ -100,8 +99,14 @@ struct UpdateChecker::SharedState
         std::optional<UpdateInfo> release;
 
         for (const auto& address : feedAddresses())
-            if ((release = fetchRelease (address, options.requestTimeoutMs)).has_value())
+        {
+            // A closing checker asks no further address; its request in flight was cancelled.
+            if (closing.load())
+                return result;
+
+            if ((release = fetchRelease (address, options.requestTimeoutMs, &canceller)).has_value())
                 break;
+        }
 
         if (! release.has_value())
         {
@@ -154,6 +159,7 @@ UpdateChecker::UpdateChecker (Options options)
 UpdateChecker::~UpdateChecker()
 {
     state->closing = true;
+    state->canceller.cancel();
 }
 
 bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag)
@@ -186,7 +192,7 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
     };
 
     const auto& launcher = state->options.launcher;
-    const auto started = launcher ? launcher (std::move (job)) : juce::Thread::launch (std::move (job));
+    const auto started = launcher ? launcher (std::move (job)) : jobThreads.launch (std::move (job));
 
     if (! started)
     {
@@ -260,15 +266,25 @@ void UpdateChecker::shutdown()
 {
     state->closing = true;
 
+    // A feed that trickles its answer, or a port that never answers, would keep the check (and
+    // whoever closes the window) waiting for every address in turn: stop the request now.
+    state->canceller.cancel();
+
     const auto started = juce::Time::getMillisecondCounter();
     const auto limit = (juce::uint32) juce::jmax (0, state->options.shutdownWaitMs);
 
     while (state->inFlightChecks.load() > 0 && juce::Time::getMillisecondCounter() - started < limit)
         juce::Thread::sleep (5);
+
+    // A job that has ended is only a few instructions from its thread's end: join it, so that no
+    // thread runs on once the owner (and perhaps the module) is gone.
+    if (state->inFlightChecks.load() == 0)
+        jobThreads.joinAll (1000);
 }
 
 void UpdateChecker::reopen()
 {
+    state->canceller.reset();
     state->closing = false;
 }
 
@@ -314,7 +330,7 @@ void UpdateChecker::loadUpdatePrefs()
 }
 
 //==============================================================================
-std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs)
+std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs, FeedRequestCanceller* canceller)
 {
     if (! isAllowedFeedAddress (url))
     {
@@ -322,22 +338,59 @@ std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs)
         return std::nullopt;
     }
 
-    int status = 0;
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withExtraHeaders ("Accept: application/json\r\nUser-Agent: Cuewright-Update/1\r\n")
-                             .withConnectionTimeoutMs (timeoutMs)
-                             .withStatusCode (&status);
+    // No redirect is followed: one could lead from https to plain http, or from the loopback test
+    // address to anywhere, past the address rules above. A redirect fails the check like any
+    // status outside 200-299.
+    juce::WebInputStream stream (juce::URL (url), false);
+    stream.withExtraHeaders ("Accept: application/json\r\nUser-Agent: Cuewright-Update/1\r\n")
+        .withConnectionTimeout (timeoutMs)
+        .withNumRedirectsToFollow (0);
 
-    const auto stream = juce::URL (url).createInputStream (options);
-
-    if (stream == nullptr)
+    struct Attachment
     {
-        log ("Update check failed: no connection (" + url + ")");
+        Attachment (FeedRequestCanceller* c, juce::WebInputStream& s) : canceller (c), attached (c == nullptr || c->attach (&s)) {}
+        ~Attachment()
+        {
+            if (canceller != nullptr)
+                canceller->detach();
+        }
+
+        FeedRequestCanceller* canceller;
+        bool attached;
+    };
+
+    const auto wasCancelled = [canceller] { return canceller != nullptr && canceller->isCancelled(); };
+    const auto stopped = [&url]
+    {
+        log ("Update check stopped: the checker is closing (" + url + ")");
         return std::nullopt;
-    }
+    };
 
     juce::MemoryBlock body;
-    stream->readIntoMemoryBlock (body, maximumResponseBytes);
+    int status = 0;
+
+    {
+        const Attachment attachment (canceller, stream);
+
+        if (! attachment.attached)
+            return stopped();
+
+        if (! stream.connect (nullptr) || stream.isError())
+        {
+            if (wasCancelled())
+                return stopped();
+
+            log ("Update check failed: no connection (" + url + ")");
+            return std::nullopt;
+        }
+
+        status = stream.getStatusCode();
+        stream.readIntoMemoryBlock (body, maximumReleaseFeedBytes);
+    }
+
+    if (wasCancelled())
+        return stopped();
+
     const auto text = juce::String::createStringFromData (body.getData(), (int) body.getSize()).trim();
 
     if (status < 200 || status > 299)
@@ -346,15 +399,13 @@ std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs)
         return std::nullopt;
     }
 
-    juce::var json;
+    juce::String error;
+    auto release = parseReleaseFeedBody (text, error);
 
-    if (const auto parsed = juce::JSON::parse (text, json); parsed.failed())
-    {
-        log ("Update check parse error: " + parsed.getErrorMessage());
-        return std::nullopt;
-    }
+    if (error.isNotEmpty())
+        log ("Update check parse error: " + error);
 
-    return parseReleaseJson (json);
+    return release;
 }
 
 juce::File updatePrefsFile()

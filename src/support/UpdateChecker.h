@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FeedRequestCanceller.h"
+#include "support/JobThreads.h"
 #include "support/ReleaseFeed.h"
 
 #include <juce_core/juce_core.h>
@@ -42,7 +44,7 @@ public:
         juce::StringArray builtInFeeds = defaultBuiltInFeeds();
         int requestTimeoutMs = defaultRequestTimeoutMs;  ///< connection and stall time-out per address
         int shutdownWaitMs = defaultShutdownWaitMs;      ///< how long shutdown waits for jobs
-        Launcher launcher; ///< empty: juce::Thread::launch
+        Launcher launcher; ///< empty: a thread of the checker's own, joined when it ends
 
         /** The build's feed addresses; none while the environment variable
             "CUEWRIGHT_UPDATE_OFFLINE" is set to anything but "" or "0". */
@@ -53,7 +55,8 @@ public:
     UpdateChecker();
     explicit UpdateChecker (Options options);
 
-    /** Closes the checker (no waiting): a job still running delivers nothing. */
+    /** Closes the checker and cancels its request in flight (no waiting): a job still running
+        delivers nothing. */
     ~UpdateChecker();
 
     /** Starts a check, or joins the one already running: every caller waiting on a check gets its
@@ -64,9 +67,9 @@ public:
         Returns whether a check runs for the callback. Message thread. */
     bool startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag);
 
-    /** Refuses new checks and deliveries from now on (until reopen) and waits at most
-        shutdownWaitMs for jobs in flight (6000 ms unless the options say otherwise); returns
-        either way. */
+    /** Refuses new checks and deliveries from now on (until reopen), cancels the request in
+        flight and waits at most shutdownWaitMs for jobs in flight (6000 ms unless the options say
+        otherwise); returns either way. */
     void shutdown();
 
     /** Accepts checks again after shutdown: the host opened a new window on the same processor.
@@ -105,14 +108,19 @@ private:
 
     std::shared_ptr<SharedState> state;
     juce::String skippedVersion; // message thread
+    JobThreads jobThreads;       // the check jobs' threads (unless the options launch them)
 
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };
 
-/** Asks one address for the latest release (GET, JSON headers, the given time-out, up to 5
-    redirects). Logs why nothing came back under "update"; an address that is neither https nor
-    loopback http is not asked. Blocking; any thread but the message thread. */
-std::optional<UpdateInfo> fetchRelease (const juce::String& url, int timeoutMs = UpdateChecker::defaultRequestTimeoutMs);
+/** Asks one address for the latest release (GET, JSON headers, the given time-out). Logs why
+    nothing came back under "update"; an address that is neither https nor loopback http is not
+    asked. No redirect is followed (it could lead past those address rules): a redirect is logged
+    and gives nothing, like any status outside 200-299. A canceller, when given, can stop the
+    request from another thread. Blocking; any thread but the message thread. */
+std::optional<UpdateInfo> fetchRelease (const juce::String& url,
+                                        int timeoutMs = UpdateChecker::defaultRequestTimeoutMs,
+                                        FeedRequestCanceller* canceller = nullptr);
 
 /** Full path of "update-prefs.json" in the "Cuewright" application-data folder; a default File
     when there is no application-data folder. */

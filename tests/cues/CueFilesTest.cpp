@@ -1,4 +1,5 @@
 #include "cues/CueFiles.h"
+#include "cues/CueTrackWriter.h"
 
 #include "harness/TemporaryUserFolders.h"
 
@@ -228,9 +229,65 @@ TEST_F (CueFilesTest, DeletingACueFolderThatIsALinkTouchesNothing)
 
     deleteCueFolder (7);
     deleteSessionCueFiles (7, cueFileForNumber (7));
+    deleteSessionCueFiles (7, {});
 
     EXPECT_TRUE (precious.existsAsFile());
     EXPECT_TRUE (cueFolderForNumber (7).isSymbolicLink());
+}
+
+TEST_F (CueFilesTest, OnlyWhatReallyLiesInTheCueBaseFolderIsInsideIt)
+{
+    const auto outside = folders.root().getChildFile ("project");
+    makeFile (outside.getChildFile ("Cuewrigth_cue_7.wav"));
+    makeFile (outside.getChildFile ("take.wav"));
+    base.createDirectory();
+    ASSERT_TRUE (outside.createSymbolicLink (cueFolderForNumber (7), true));
+    makeFolder ("Cuewrigth_Cue_8");
+    ASSERT_TRUE (outside.getChildFile ("take.wav").createSymbolicLink (cueFileForNumber (8), true));
+
+    EXPECT_TRUE (isInsideCueBaseFolder (cueFileForNumber (3)));                     // not made yet
+    EXPECT_TRUE (isInsideCueBaseFolder (makeFile (cueFileForNumber (4))));
+    EXPECT_FALSE (isInsideCueBaseFolder (cueFileForNumber (7)));                    // through a linked folder
+    EXPECT_FALSE (isInsideCueBaseFolder (cueFolderForNumber (7).getChildFile ("new.wav")));
+    EXPECT_FALSE (isInsideCueBaseFolder (cueFileForNumber (8)));                    // a linked file
+    EXPECT_FALSE (isInsideCueBaseFolder (cueFolderForNumber (3).getChildFile ("../../x.wav")));
+    EXPECT_FALSE (isInsideCueBaseFolder (base));
+    EXPECT_FALSE (isInsideCueBaseFolder ({}));
+}
+
+TEST_F (CueFilesTest, ABaseFolderThatIsALinkToAnotherDiskHoldsItsCueFiles)
+{
+    const auto otherDisk = folders.root().getChildFile ("otherDisk/Cuewright");
+    otherDisk.createDirectory();
+    base.getParentDirectory().createDirectory();
+    ASSERT_TRUE (otherDisk.createSymbolicLink (base, true));
+
+    const auto track = makeFile (cueFileForNumber (2));
+    EXPECT_TRUE (isInsideCueBaseFolder (track));
+    EXPECT_TRUE (otherDisk.getChildFile ("Cuewrigth_Cue_2/Cuewrigth_cue_2.wav").existsAsFile());
+
+    deleteSessionCueFiles (2, {});
+    EXPECT_FALSE (otherDisk.getChildFile ("Cuewrigth_Cue_2").exists());
+}
+
+TEST_F (CueFilesTest, DeletingACueFolderLeavesTheFileOfARenderStillRunning)
+{
+    // Clearing the session while a render runs must not pull its temporary file from under it.
+    CueTrackWriter writer (cueFileForNumber (5), 48000.0, 48000);
+    juce::String error;
+    ASSERT_TRUE (writer.open (error)) << error;
+    const auto temporary = writer.temporaryFile();
+    ASSERT_TRUE (temporary.existsAsFile());
+    ASSERT_TRUE (CueTrackWriter::isBeingWritten (temporary));
+    const auto leftover = makeFile (cueFolderForNumber (5).getChildFile (".Cuewrigth_cue_5_temp1a2b3c4d.wav"));
+
+    deleteSessionCueFiles (5, cueFileForNumber (5));
+
+    EXPECT_TRUE (temporary.existsAsFile());
+    EXPECT_FALSE (leftover.exists()); // a render that died long ago
+    EXPECT_TRUE (writer.commit (error)) << error;
+    EXPECT_TRUE (cueFileForNumber (5).existsAsFile());
+    EXPECT_FALSE (CueTrackWriter::isBeingWritten (temporary));
 }
 
 TEST_F (CueFilesTest, NonPositiveNumbersDeleteNoFolder)

@@ -8,6 +8,10 @@
 
 #include <random>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace
 {
     CueClip randomClip (std::mt19937& random, int length, float amplitude = 0.6f)
@@ -219,4 +223,36 @@ TEST_F (CueTrackWriterTest, ATrackIsWrittenIntoAMissingFolderButNeverToANameless
         EXPECT_FALSE (writer.open (error));
         EXPECT_EQ (error, "Cannot create output file");
     }
+}
+
+TEST_F (CueTrackWriterTest, ATemporaryFileThatCannotBeReadBackFailsTheCommit)
+{
+    // Clearing the session could delete the file between its size check and the read-back, and
+    // the reopened stream was used without a check. The same happens, deterministically, when the
+    // process has no file descriptor left for the read-back.
+    writeOldTrack();
+    const auto before = contentsOf (target);
+
+    const auto lowestFree = ::open ("/dev/null", O_RDONLY);
+    ASSERT_GE (lowestFree, 0);
+    ::close (lowestFree);
+
+    CueTrackWriter writer (target, 48000.0, 1000);
+    juce::String error;
+    ASSERT_TRUE (writer.open (error)) << error;
+    ASSERT_TRUE (writer.flushUpTo (1000));
+
+    // The writer's own descriptor is the lowest free one: once it is closed, nothing can be opened.
+    rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = (rlim_t) lowestFree;
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &tight), 0);
+
+    const auto committed = writer.commit (error);
+    ::setrlimit (RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE (committed);
+    EXPECT_EQ (error, "Cannot create output file");
+    EXPECT_TRUE (contentsOf (target) == before);
 }

@@ -209,6 +209,10 @@ TEST_F (SpeechPackFixture, DeeplyNestedJsonIsRefusedBeforeTheParserRecursesIntoI
     // Brackets inside strings are text, not nesting.
     const auto quoted = "{\"manifest\": {\"text\": \"" + juce::String::repeatedString ("[{", 1000) + "\"}, \"atoms\": {}}";
     EXPECT_TRUE (load (Entries { { male, entryFromJson (quoted) } }));
+
+    // Nor does the parser read a number beyond 64 bits (it would overflow).
+    EXPECT_FALSE (load (Entries { { male, entryFromJson ("{\"manifest\": {\"sampleRate\": 123456789012345678901}, \"atoms\": {}}") } }));
+    EXPECT_EQ (registry.getLastError(), "Speech pack decode failed: " + male);
 }
 
 TEST_F (SpeechPackFixture, ErrorTextsFollowTheInterfaceLanguage)

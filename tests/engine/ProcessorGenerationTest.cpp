@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -522,6 +525,98 @@ TEST_F (Generation, DestroyingTheProcessorDuringARunLeavesNoFiles)
 
     EXPECT_FALSE (cueFileForNumber (1).exists());
     EXPECT_FALSE (renderHasStarted (1));
+
+    // Nor the numbered folder the run made, which would keep its number taken for good.
+    EXPECT_TRUE (cueFolderContents().isEmpty()) << cueFolderContents().joinIntoString (", ");
+    EXPECT_EQ (nextFreeCueNumber(), 1);
+}
+
+TEST_F (Generation, AFirstRunThatEndsWithoutATrackGivesItsFolderAndNumberBack)
+{
+    processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
+    overrideSpeechPackFile (folders.root().getChildFile ("no/speech.pak"));
+
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (processor->getCueSlotId(), 0);
+    EXPECT_TRUE (cueFolderContents().isEmpty()) << cueFolderContents().joinIntoString (", ");
+    EXPECT_FALSE (stateText (*processor).contains ("cueSlotId"));
+
+    // Another session takes number 1 meanwhile; this one generates into the next free number.
+    cueFolderForNumber (1).createDirectory();
+    overrideSpeechPackFile (defaultPack);
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+    EXPECT_EQ (processor->getOutputWavPath(), cueFileForNumber (2).getFullPathName());
+}
+
+TEST_F (Generation, AClearMomentsAfterTheRequestNeverCrashesNorLeavesFiles)
+{
+    // Clearing deleted the running render's temporary file, and the render read back a stream it
+    // never checked (CueFilesTest and CueTrackWriterTest show both faults every time). Cleared at
+    // every moment of short runs, from planning to the read-back.
+    const auto timeline = steadyTimeline (2, 44100.0);
+    std::mt19937 random (15);
+    std::uniform_int_distribution<int> delayUs (0, 11000);
+
+    for (int round = 0; round < 150; ++round)
+    {
+        processor->storeSessionTimeline (timeline);
+        processor->requestGeneration();
+        std::this_thread::sleep_for (std::chrono::microseconds (delayUs (random)));
+        processor->clearSession();
+        ASSERT_TRUE (waitWithoutMessages ([&] { return ! processor->isThreadRunning(); }));
+    }
+
+    ASSERT_TRUE (settle (*processor));
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
+    EXPECT_TRUE (cueFolderContents().isEmpty()) << cueFolderContents().joinIntoString (", ");
+}
+
+TEST_F (Generation, ARestoredSlotWhoseFolderLeadsElsewhereIsNeverWrittenThrough)
+{
+    // The slot comes from the state; its numbered folder is a link to someone else's folder that
+    // holds a file of the very name the track would get.
+    const auto elsewhere = folders.root().getChildFile ("project");
+    const auto precious = elsewhere.getChildFile ("Cuewrigth_cue_6.wav");
+    elsewhere.createDirectory();
+    ASSERT_TRUE (precious.replaceWithText ("not yours"));
+    cueBaseFolder().createDirectory();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (cueFolderForNumber (6), true));
+
+    restore (*processor, juce::String (R"({"render": {}, "recording": )")
+                             + juce::JSON::toString (writeTimelineJson (steadyTimeline (4, 44100.0)), true)
+                             + R"(, "cueSlotId": 6})");
+    ASSERT_TRUE (settle (*processor));
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Error);
+    EXPECT_EQ (processor->getStatus().stateMessage, textCannotCreateOutputFile());
+    EXPECT_EQ (precious.loadFileAsString(), "not yours");
+    EXPECT_EQ (elsewhere.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+
+    processor->clearSession();
+    EXPECT_EQ (precious.loadFileAsString(), "not yours");
+}
+
+TEST_F (Generation, ACueBaseFolderThatIsALinkToAnotherDiskIsGeneratedInto)
+{
+    const auto otherDisk = folders.root().getChildFile ("otherDisk/Cuewright");
+    otherDisk.createDirectory();
+    cueBaseFolder().getParentDirectory().createDirectory();
+    ASSERT_TRUE (otherDisk.createSymbolicLink (cueBaseFolder(), true));
+
+    processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+
+    EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
+    EXPECT_TRUE (processor->getStatus().hasCueAudio);
+    EXPECT_TRUE (otherDisk.getChildFile ("Cuewrigth_Cue_1/Cuewrigth_cue_1.wav").existsAsFile());
 }
 
 TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
@@ -738,13 +833,11 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
 
     SimulatedHost host (*processor, slowRate, 16);
     std::atomic<bool> played { false };
-    juce::WaitableEvent finished;
-    ASSERT_TRUE (juce::Thread::launch ([&]
+    std::thread player ([&]
     {
         host.playTransport (SimulatedTransport::steady (slowRate, 480.0), 0, 5000);
         played = true;
-        finished.signal();
-    }));
+    });
 
     int swaps = 0;
 
@@ -757,7 +850,7 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
             ++swaps;
     }
 
-    ASSERT_TRUE (finished.wait (10000));
+    player.join();
 
     // Every block was processed while the run still went on: playback never waited for it, nor
     // allocated while buffers were swapped under it.

@@ -66,6 +66,14 @@ TEST_F (RecordPass, UnderASteinbergHostAPassBecomesTheSessionTimeline)
 
     // The stored timeline is handed to generation at once.
     EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getGenerationRunId() == 1; }));
+
+    // A project saved with it opens with it again: a recorded timeline fits its own bars.
+    EXPECT_TRUE (timeline->isConsistent());
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    CuewrightAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (reopened.getSessionTimeline()->barSampleMap.size(), timeline->barSampleMap.size());
 }
 
 TEST_F (RecordPass, NoPassStartsOutsideASteinbergHostOrWithATimeline)

@@ -222,3 +222,30 @@ TEST_F (ProcessorRequests, ClosingTheWindowWhileACheckHangsReturnsAndDeliversNot
     MessagePump::runFor (200);
     EXPECT_FALSE (delivered);
 }
+
+TEST_F (ProcessorRequests, DestroyingTheProcessorStopsACheckThatAFeedTrickles)
+{
+    // The feed keeps sending just fast enough never to stall: only stopping the request ends the
+    // check before the processor is gone, so that no thread of the module runs on after it.
+    auto trickle = release ("1.6.0");
+    trickle.body = juce::String::repeatedString (" ", 100000) + trickle.body;
+    trickle.trickleIntervalMs = 5;
+    LocalHttpServer feed (LocalHttpServer::always (trickle));
+    setenv ("CUEWRIGHT_UPDATE_API", feed.url ("/release/latest").toRawUTF8(), 1);
+
+    const auto marker = "test mark " + juce::Uuid().toString();
+    DebugLog::instance().append (marker);
+
+    auto processor = std::make_unique<CuewrightAudioProcessor>();
+    bool delivered = false;
+    processor->requestUpdateCheck ([&] (UpdateCheckResult) { delivered = true; });
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return feed.requests().size() == 1; }));
+
+    processor.reset();
+
+    const auto log = DebugLog::instance().getText().fromLastOccurrenceOf (marker, false, false);
+    EXPECT_TRUE (log.contains ("[update] Update check stopped: the checker is closing (" + feed.url ("/release/latest") + ")")) << log;
+    EXPECT_EQ (feed.requests().size(), 1u);
+    MessagePump::runFor (100);
+    EXPECT_FALSE (delivered);
+}

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace
 {
     SessionTimeline fourBars (double sampleRate = 44100.0)
@@ -278,6 +283,67 @@ TEST_F (PluginState, ARecordingWithMoreBarsThanAnyProjectResetsTheSession)
     }
 }
 
+TEST_F (PluginState, AStateBeyondAnyStateThisSystemWritesChangesNothing)
+{
+    // Each of these made JUCE's parser crash (its recursion overflows the stack), take minutes (its
+    // objects find each member by a linear search) or overflow its 64-bit integers.
+    juce::StringArray manyKeys;
+
+    for (int i = 0; i < 5000; ++i)
+        manyKeys.add ("\"key" + juce::String (i) + "\": 0");
+
+    const std::pair<const char*, juce::String> states[] = {
+        { "half a million nested arrays", R"({"render": {"barReadingMode": 1}, "x": )" + juce::String::repeatedString ("[", 500000) },
+        { "5000 keys in render",          R"({"render": {"barReadingMode": 1, )" + manyKeys.joinIntoString (", ") + "}}" },
+        { "an integer beyond 64 bits",    R"({"render": {"barReadingMode": 1, "customStartBar": 123456789012345678901234567890}})" },
+    };
+
+    CuewrightAudioProcessor processor;
+    processor.storeSessionTimeline (fourBars());
+    const auto before = stateText (processor);
+
+    for (const auto& [name, state] : states)
+    {
+        SCOPED_TRACE (name);
+        restore (processor, state);
+        EXPECT_EQ (stateText (processor), before);
+        EXPECT_EQ (processor.getStatus().settings.barReadingMode, BarReadingMode::standard);
+    }
+}
+
+TEST_F (PluginState, ARecordingThatDoesNotFitItsBarsResetsTheSession)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SessionTimeline&)> change;
+    };
+
+    const Case cases[] = {
+        // Generation would write a WAV of 4 GB into the user's documents.
+        { "a length of 2^31 samples after four bars",  [] (SessionTimeline& t) { t.totalSamples = 2147483647; t.tempoChanges[0].bpm = 1.0e-6; } },
+        // Restoring it took 25 s: the summary text was built by copying it for every line.
+        { "100000 tempo changes in four bars",         [] (SessionTimeline& t) { t.tempoChanges.assign (100000, { 2, 1.0, 120.0, 0.0 }); } },
+        { "more signature changes than bars",          [] (SessionTimeline& t) { t.timeSigChanges.assign (5, { 2, 3, 4 }); } },
+        { "a bar map out of order",                    [] (SessionTimeline& t) { std::swap (t.barSampleMap[1], t.barSampleMap[2]); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto timeline = fourBars();
+        c.change (timeline);
+
+        CuewrightAudioProcessor processor;
+        processor.storeSessionTimeline (fourBars());
+        restore (processor, R"({"render": {}, "recording": )" + juce::JSON::toString (writeTimelineJson (timeline), true) + "}");
+
+        EXPECT_FALSE (processor.getSessionTimeline()->isValid());
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
+        EXPECT_TRUE (processor.getStatus().timelineSummary.isEmpty());
+    }
+}
+
 TEST_F (PluginState, ACueTrackNamedForAnotherFolderIsFoundInItsNumberedFolder)
 {
     CuewrightAudioProcessor processor;
@@ -438,5 +504,79 @@ TEST_F (PluginState, ACueTrackOfTheOlderNamingInTheCueFolderIsPlayedAndOneOutsid
         }
 
         EXPECT_TRUE (c.track.existsAsFile());
+    }
+}
+
+TEST_F (PluginState, ACueTrackThatCannotBeReadIsReportedNotReady)
+{
+    // A FIFO blocked the load job for good; a header claiming 2^31 frames kept it busy for
+    // minutes; a numbered folder that is a link led the load outside the cue folder. Each time the
+    // status said Ready.
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+    };
+
+    const auto outside = folders.root().getChildFile ("elsewhere");
+
+    const Case cases[] = {
+        { "a FIFO",
+          [] (const juce::File& track)
+          {
+              track.getParentDirectory().createDirectory();
+              ASSERT_EQ (::mkfifo (track.getFullPathName().toRawUTF8(), 0600), 0);
+          } },
+        { "a header claiming 2^31 frames",
+          [] (const juce::File& track)
+          {
+              writeWav (track, 4410);
+              juce::MemoryBlock bytes;
+              ASSERT_TRUE (track.loadFileAsData (bytes));
+              const auto* begin = static_cast<const char*> (bytes.getData());
+              const auto data = std::search (begin, begin + bytes.getSize(), "data", "data" + 4) - begin;
+              ASSERT_LT (data + 8, (std::ptrdiff_t) bytes.getSize());
+              const juce::uint32 claimed = 0xfffffffeu;
+              bytes.copyFrom (&claimed, data + 4, 4);
+              ASSERT_TRUE (track.replaceWithData (bytes.getData(), bytes.getSize()));
+          } },
+        { "a track in a linked folder",
+          [outside] (const juce::File& track)
+          {
+              writeWav (outside.getChildFile (track.getFileName()));
+              track.getParentDirectory().getParentDirectory().createDirectory();
+              ASSERT_TRUE (outside.createSymbolicLink (track.getParentDirectory(), true));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto track = cueFileForNumber (4);
+        c.make (track);
+
+        {
+            CuewrightAudioProcessor processor;
+            restore (processor, juce::String (R"({"render": {}, "recording": )")
+                                    + juce::JSON::toString (writeTimelineJson (fourBars()), true)
+                                    + R"(, "cueSlotId": 4})");
+
+            EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; }, 10000));
+            EXPECT_EQ (processor.getStatus().stateMessage, "Cannot read: Cuewrigth_cue_4.wav");
+            EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
+            MessagePump::runFor (50);
+
+            const auto status = processor.getStatus();
+            EXPECT_FALSE (status.hasCueAudio);
+            EXPECT_FALSE (status.cueAudioLoading);
+            EXPECT_TRUE (status.outputWavPath.isEmpty());
+            EXPECT_EQ (processor.getCueSlotId(), 4);
+            EXPECT_TRUE (processor.getSessionTimeline()->isValid());
+        }
+
+        if (track.getParentDirectory().isSymbolicLink())
+            track.getParentDirectory().deleteFile();
+        else
+            track.getParentDirectory().deleteRecursively();
     }
 }

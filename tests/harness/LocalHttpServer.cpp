@@ -1,5 +1,8 @@
 #include "harness/LocalHttpServer.h"
 
+#include <cerrno>
+#include <csignal>
+
 namespace
 {
     constexpr int pollMs = 20;
@@ -30,7 +33,16 @@ namespace
 
         while (remaining > 0)
         {
+            // Reading the request left the socket non-blocking: a large answer fills its buffer.
             const auto written = socket.write (bytes, remaining);
+
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            {
+                if (socket.waitUntilReady (false, requestReadTimeoutMs) <= 0)
+                    return false;
+
+                continue;
+            }
 
             if (written <= 0)
                 return false;
@@ -45,6 +57,10 @@ namespace
 
 LocalHttpServer::LocalHttpServer (Handler handlerToUse) : handler (std::move (handlerToUse))
 {
+    // A client that gives up (a cancelled request) closes its end while an answer still goes out:
+    // writing to it must fail, not end the test process.
+    std::signal (SIGPIPE, SIG_IGN);
+
     listening = listener.createListener (0, "127.0.0.1");
 
     if (! listening)
@@ -187,11 +203,34 @@ void LocalHttpServer::serve (std::unique_ptr<juce::StreamingSocket> connection)
     const auto bodySize = (int) response.body.getNumBytesAsUTF8();
 
     juce::MemoryBlock out;
-    const auto headText = "HTTP/1.1 " + juce::String (response.status) + " " + reasonPhrase (response.status) + "\r\n"
-                        + "Content-Type: " + response.contentType + "\r\n"
-                        + "Content-Length: " + juce::String (bodySize) + "\r\n"
-                        + "Connection: close\r\n\r\n";
+    auto headText = "HTTP/1.1 " + juce::String (response.status) + " " + reasonPhrase (response.status) + "\r\n"
+                  + "Content-Type: " + response.contentType + "\r\n"
+                  + "Content-Length: " + juce::String (bodySize) + "\r\n";
+
+    for (const auto& name : response.headers.getAllKeys())
+        headText << name << ": " << response.headers[name] << "\r\n";
+
+    headText << "Connection: close\r\n\r\n";
     out.append (headText.toRawUTF8(), headText.getNumBytesAsUTF8());
+
+    if (response.trickleIntervalMs > 0)
+    {
+        if (! writeAll (*connection, out))
+            return;
+
+        for (int i = 0; i < bodySize; ++i)
+        {
+            if (! waitOrStop (response.trickleIntervalMs))
+                return;
+
+            if (connection->write (bodyBytes.getAddress() + i, 1) != 1)
+                return;
+        }
+
+        connection->close();
+        return;
+    }
+
     out.append (bodyBytes.getAddress(), (size_t) bodySize);
 
     writeAll (*connection, out);

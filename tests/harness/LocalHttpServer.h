@@ -33,6 +33,11 @@ public:
         juce::String contentType { "application/json" };
         int delayMs = 0;                  ///< wait this long before answering
         bool holdUntilReleased = false;   ///< send nothing until releaseHeldResponses()
+        juce::StringPairArray headers;    ///< more header lines, e.g. "Location" for a redirect
+
+        /** When above 0: the head goes out at once, then the body one byte at a time with this
+            many milliseconds between bytes (a feed that trickles its answer). */
+        int trickleIntervalMs = 0;
     };
 
     using Handler = std::function<Response (const Request&)>;

@@ -3,6 +3,7 @@
 #include "harness/AllocationCounter.h"
 
 #include <cmath>
+#include <thread>
 
 //==============================================================================
 SimulatedTransport::SimulatedTransport (double rate, std::vector<TempoPoint> tempoPoints, std::vector<MeterChange> meterChanges)
@@ -214,10 +215,9 @@ SimulatedHost::~SimulatedHost()
 
 void SimulatedHost::play (juce::int64 numBlocks, PositionScript script, BlockSink sink)
 {
-    juce::WaitableEvent done;
-
-    // The processor must see a thread other than the message thread, as under a real host.
-    const auto started = juce::Thread::launch ([&]
+    // The processor must see a thread other than the message thread, as under a real host. A
+    // joined std::thread, not JUCE's self-deleting Thread::launch (which races with its launcher).
+    std::thread audio ([&]
     {
         juce::AudioBuffer<float> buffer (outputChannels, blockSize);
         juce::MidiBuffer midi;
@@ -238,14 +238,9 @@ void SimulatedHost::play (juce::int64 numBlocks, PositionScript script, BlockSin
             if (sink)
                 sink (i, buffer);
         }
-
-        done.signal();
     });
 
-    jassert (started);
-
-    if (started)
-        done.wait (-1);
+    audio.join();
 }
 
 void SimulatedHost::playTransport (const SimulatedTransport& transport, juce::int64 startSample, juce::int64 numBlocks,

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -54,6 +55,19 @@ namespace
     bool logContains (const juce::String& text)
     {
         return DebugLog::instance().getText().contains (text);
+    }
+
+    /** Puts a line of its own into the process's log; logSince gives what was logged after it. */
+    juce::String markLog()
+    {
+        const auto marker = "test mark " + juce::Uuid().toString();
+        DebugLog::instance().append (marker);
+        return marker;
+    }
+
+    juce::String logSince (const juce::String& marker)
+    {
+        return DebugLog::instance().getText().fromLastOccurrenceOf (marker, false, false);
     }
 
     /** An alive flag the test can switch off, counting how often the checker asked it. */
@@ -380,6 +394,41 @@ TEST (UpdateCheck, NoConnectionIsLoggedWithTheAddress)
     EXPECT_TRUE (logContains ("[update] Update check failed: no connection (" + deadAddress + ")"));
 }
 
+TEST (UpdateCheck, ARedirectIsNotFollowed)
+{
+    // A redirect could lead from https to plain http, or from the loopback test address to
+    // anywhere, past the address rules: it fails the address like any answer outside 200-299.
+    LocalHttpServer elsewhere (LocalHttpServer::always (answer (releaseJson ("1.6.0", installerUrl))));
+
+    for (const auto status : { 301, 302, 307 })
+    {
+        SCOPED_TRACE (status);
+        auto moved = answer ("", status);
+        moved.headers.set ("Location", elsewhere.url ("/feed"));
+        LocalHttpServer redirecting (LocalHttpServer::always (moved));
+        const auto mark = markLog();
+        UpdateChecker checker (feedsOnly ({ redirecting.url ("/feed") }));
+
+        EXPECT_FALSE (checker.runCheck (runningVersion).ok);
+        EXPECT_TRUE (elsewhere.requests().empty());
+        EXPECT_TRUE (logSince (mark).contains ("[update] Update check HTTP " + juce::String (status) + " (" + redirecting.url ("/feed") + ")"));
+    }
+}
+
+TEST (UpdateCheck, AFeedNestedDeeperThanAnyReleaseIsAParseErrorNotACrash)
+{
+    // JUCE's parser recurses once per level: a megabyte of brackets overflows the check thread's stack.
+    for (const auto& body : { juce::String::repeatedString ("[", 1024 * 1024 - 1), juce::String ("{\"version\": 99999999999999999999}") })
+    {
+        LocalHttpServer server (LocalHttpServer::always (answer (body)));
+        const auto mark = markLog();
+        UpdateChecker checker (feedsOnly ({ server.url ("/feed") }));
+
+        EXPECT_FALSE (checker.runCheck (runningVersion).ok);
+        EXPECT_TRUE (logSince (mark).contains ("[update] Update check parse error: JSON ")) << logSince (mark);
+    }
+}
+
 TEST (UpdateCheck, ASlowServerWithinTheTimeOutIsWaitedFor)
 {
     auto response = answer (releaseJson ("1.6.0", installerUrl));
@@ -583,32 +632,74 @@ TEST (UpdateCheckJob, ShutdownWaitsForACheckThatEndsInTimeAndReopeningAcceptsChe
 
 TEST (UpdateCheckJob, ShutdownGivesUpOnAHangingCheckWhichThenDeliversNothing)
 {
-    auto held = answer (releaseJson ("1.6.0", installerUrl));
-    held.holdUntilReleased = true;
-    LocalHttpServer server (LocalHttpServer::always (held));
+    LocalHttpServer server (LocalHttpServer::always (answer (releaseJson ("1.6.0", installerUrl))));
     ResultCatcher catcher;
     TestAliveFlag alive;
+
+    // A check thread that is slow to get going (a busy machine) outlives the shutdown's wait.
+    auto go = std::make_shared<juce::WaitableEvent> (true);
+    auto thread = std::make_shared<std::thread>();
 
     {
         auto options = feedsOnly ({ server.url ("/feed") }, 5000);
         options.shutdownWaitMs = 200;
+        options.launcher = [go, thread] (std::function<void()> job)
+        {
+            *thread = std::thread ([go, job = std::move (job)] { go->wait (-1); job(); });
+            return true;
+        };
         auto checker = std::make_unique<UpdateChecker> (options);
 
         ASSERT_TRUE (checker->startCheck (runningVersion, catcher.callback(), alive.flag()));
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return server.requests().size() == 1; }));
-
         checker->shutdown();
 
-        // It returned while the server still holds the answer: the job is still running.
+        // It returned while the job still waits to run.
         EXPECT_EQ (checker->getInFlightChecks(), 1);
         checker.reset();
     }
 
-    // The job finishes after its checker is gone; it must neither crash nor deliver.
-    server.releaseHeldResponses();
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return alive.asked->load() > 0; }));
+    // The job runs after its checker is gone; it must neither crash, nor ask the feed, nor deliver.
+    go->signal();
+    thread->join();
+    EXPECT_GT (alive.asked->load(), 0);
     MessagePump::runFor (100);
     EXPECT_TRUE (catcher.results->empty());
+    EXPECT_TRUE (server.requests().empty());
+}
+
+TEST (UpdateCheckJob, ShutdownStopsARequestThatAFeedTricklesOrNeverAnswers)
+{
+    // Both would keep the check running far beyond the shutdown's wait: a trickle stays above the
+    // stall limit, and the time-out here is longer than the wait.
+    auto trickle = answer (juce::String::repeatedString (" ", 100000) + releaseJson ("1.6.0", installerUrl));
+    trickle.trickleIntervalMs = 5;
+    auto silent = answer (releaseJson ("1.6.0", installerUrl));
+    silent.holdUntilReleased = true;
+
+    for (const auto& response : { trickle, silent })
+    {
+        SCOPED_TRACE (response.holdUntilReleased ? "never answers" : "trickles");
+        LocalHttpServer server (LocalHttpServer::always (response));
+        const auto mark = markLog();
+        ResultCatcher catcher;
+        TestAliveFlag alive;
+
+        auto options = feedsOnly ({ server.url ("/feed"), server.url ("/second") }, 60000);
+        options.shutdownWaitMs = 6000;
+        UpdateChecker checker (options);
+
+        ASSERT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return server.requests().size() == 1; }));
+        checker.shutdown();
+
+        // Stopped, not waited out: the job has ended, no further address was asked.
+        EXPECT_EQ (checker.getInFlightChecks(), 0);
+        EXPECT_EQ (server.requests().size(), 1u);
+        EXPECT_TRUE (logSince (mark).contains ("[update] Update check stopped: the checker is closing (" + server.url ("/feed") + ")"));
+        MessagePump::runFor (50);
+        EXPECT_TRUE (catcher.results->empty());
+        server.releaseHeldResponses();
+    }
 }
 
 //==============================================================================

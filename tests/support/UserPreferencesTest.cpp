@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     struct UserPreferencesFile : ::testing::Test
@@ -87,6 +89,32 @@ TEST_F (UserPreferencesFile, BrokenMissingOrFolderFilesLeaveTheValuesAndTheFileA
     file().createDirectory();                                   // a folder with the file's name
     EXPECT_EQ (loadedLanguage(), UiLanguage::system);
     EXPECT_TRUE (file().isDirectory());
+}
+
+TEST_F (UserPreferencesFile, AHostileFileLeavesTheDefaultsWithoutCrashingOrBlocking)
+{
+    // A megabyte of brackets overflowed the parser's recursion; the other two are no preferences
+    // this system writes either.
+    const juce::String texts[] = {
+        juce::String::repeatedString ("[", 1024 * 1024),
+        R"({"uiLanguage": "en", "suppressMidiTimelineImportWarning": 99999999999999999999})",
+        R"({"uiLanguage": "en"})" + juce::String::repeatedString (" ", 70000),
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 40));
+        write (text);
+        UserPreferences preferences;
+        preferences.load();
+        EXPECT_EQ (preferences.getUiLanguage(), UiLanguage::system);
+        EXPECT_FALSE (preferences.getSuppressMidiTimelineImportWarning());
+    }
+
+    // Opening a FIFO of that name would wait for a writer for ever.
+    file().deleteFile();
+    ASSERT_EQ (::mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (loadedLanguage(), UiLanguage::system);
 }
 
 TEST_F (UserPreferencesFile, SavesExactlyOneLineOfJson)
