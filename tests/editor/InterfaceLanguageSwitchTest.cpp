@@ -93,11 +93,20 @@ struct SwitchCase
     EditorPage page;
 };
 
-std::string caseName (const ::testing::TestParamInfo<SwitchCase>& info)
+std::string describe (const SwitchCase& c)
 {
-    const auto& c = info.param;
     return std::string (c.from == UiLanguage::english ? "EnglishToChinese" : "ChineseToEnglish") + "_"
            + shownStateName (c.state).toStdString() + "_" + (c.page == EditorPage::work ? "WorkPage" : "SettingsPage");
+}
+
+void PrintTo (const SwitchCase& c, std::ostream* os)
+{
+    *os << describe (c);
+}
+
+std::string caseName (const ::testing::TestParamInfo<SwitchCase>& info)
+{
+    return describe (info.param);
 }
 
 struct InterfaceLanguageSwitch : ::testing::TestWithParam<SwitchCase>

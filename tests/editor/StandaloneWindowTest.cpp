@@ -52,8 +52,12 @@ public:
                 env[text.substr (0, equals)] = text.substr (equals + 1);
         }
 
-        for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR" })
+        for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE", "XDG_DOCUMENTS_DIR" })
             env.erase (name);
+
+        env["XDG_CONFIG_HOME"] = home.getChildFile (".config").getFullPathName().toStdString();
+        env["XDG_CACHE_HOME"] = home.getChildFile (".cache").getFullPathName().toStdString();
+        env["XDG_DATA_HOME"] = home.getChildFile (".local/share").getFullPathName().toStdString();
 
         env["HOME"] = home.getFullPathName().toStdString();
         env["TMPDIR"] = home.getChildFile ("tmp").getFullPathName().toStdString();
@@ -302,6 +306,11 @@ struct StandaloneCase
     UiLanguage other;
     const char* name;
 };
+
+void PrintTo (const StandaloneCase& c, std::ostream* os)
+{
+    *os << "LANG=" << c.lang;
+}
 
 struct StandaloneWindowOnDesktop : ::testing::TestWithParam<StandaloneCase>
 {
