@@ -1,7 +1,8 @@
 // A long session as a musician has one: a host plays the project in a loop for half an hour (by
 // default; CUEWRIGHT_LONGRUN_MINUTES sets it) with the window open on the display, its timer
-// running, and the cue track generated again every minute. The process's memory must stay flat and
-// every generation must end with the window back to its ready state.
+// running, and the cue track generated again every minute. The memory the program holds must stay
+// flat (the resident size is reported next to it) and every generation must end with the window
+// back to its ready state.
 
 #include "cues/SpeechPackFile.h"
 #include "engine/CuewrightAudioProcessor.h"
@@ -14,6 +15,8 @@
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -44,6 +47,14 @@ long residentKilobytes()
             return std::stol (line.substr (6));
 
     return 0;
+}
+
+/** The heap memory the program holds (allocated and not freed), in kilobytes: unlike the resident
+    size it does not count what the allocator keeps after a free. */
+long heapInUseKilobytes()
+{
+    const auto info = mallinfo2();
+    return (long) ((info.uordblks + info.hblkhd) / 1024);
 }
 
 double minutesFromEnvironment()
@@ -157,7 +168,7 @@ TEST_F (LongRunOnDesktop, PlaybackWithTheWindowOpenAndAGenerationEveryMinuteKeep
     LoopingHost host (processor);
     host.start();
 
-    std::vector<long> rssPerMinute;
+    std::vector<long> rssPerMinute, heapPerMinute;
     int generations = 0;
     double longestGenerationMs = 0.0;
 
@@ -203,6 +214,7 @@ TEST_F (LongRunOnDesktop, PlaybackWithTheWindowOpenAndAGenerationEveryMinuteKeep
     const auto startMs = juce::Time::getMillisecondCounterHiRes();
     const auto endMs = startMs + minutes * 60000.0;
     rssPerMinute.push_back (residentKilobytes());
+    heapPerMinute.push_back (heapInUseKilobytes());
     host.takePeak();
 
     auto nextGenerationMs = startMs + 60000.0;
@@ -227,31 +239,45 @@ TEST_F (LongRunOnDesktop, PlaybackWithTheWindowOpenAndAGenerationEveryMinuteKeep
             break;
 
         rssPerMinute.push_back (residentKilobytes());
+        heapPerMinute.push_back (heapInUseKilobytes());
     }
 
     host.stop();
     rssPerMinute.push_back (residentKilobytes());
+    heapPerMinute.push_back (heapInUseKilobytes());
 
     // The first minute warms up (the playback buffer, the thumbnail, the allocator's caches): the
-    // figure after it is the start that the end is compared with.
-    const auto afterFirstGeneration = rssPerMinute.front();
-    const auto start = rssPerMinute.size() > 2 ? rssPerMinute[1] : afterFirstGeneration;
-    const auto end = rssPerMinute.back();
-    juce::String figures;
+    // figures after it are the start that the end is compared with.
+    const auto startIndex = rssPerMinute.size() > 2 ? (size_t) 1 : (size_t) 0;
+    const auto rssStart = rssPerMinute[startIndex], rssEnd = rssPerMinute.back();
+    const auto heapStart = heapPerMinute[startIndex], heapEnd = heapPerMinute.back();
 
-    for (auto kb : rssPerMinute)
-        figures << juce::String (kb / 1024.0, 1) << " ";
+    const auto inMegabytes = [] (const std::vector<long>& kilobytes)
+    {
+        juce::String text;
+
+        for (auto kb : kilobytes)
+            text << juce::String (kb / 1024.0, 1) << " ";
+
+        return text;
+    };
 
     std::cout << "long run: " << minutes << " min, " << generations << " generations (longest "
               << juce::roundToInt (longestGenerationMs) << " ms), " << host.blocksPlayed() << " blocks played" << std::endl
-              << "RSS (MB) after the first generation: " << afterFirstGeneration / 1024.0 << ", after the first minute: " << start / 1024.0
-              << ", at the end: " << end / 1024.0 << std::endl
-              << "RSS (MB) per minute: " << figures << std::endl;
-    RecordProperty ("rss_start_kb", (int) start);
-    RecordProperty ("rss_end_kb", (int) end);
+              << "RSS (MB) after the first generation: " << rssPerMinute.front() / 1024.0 << ", after the first minute: " << rssStart / 1024.0
+              << ", at the end: " << rssEnd / 1024.0 << std::endl
+              << "RSS (MB) per minute: " << inMegabytes (rssPerMinute) << std::endl
+              << "heap in use (MB) per minute: " << inMegabytes (heapPerMinute) << std::endl;
+    RecordProperty ("rss_start_kb", (int) rssStart);
+    RecordProperty ("rss_end_kb", (int) rssEnd);
+    RecordProperty ("heap_start_kb", (int) heapStart);
+    RecordProperty ("heap_end_kb", (int) heapEnd);
 
-    // Flat: what a minute's generation leaves behind must not pile up.
-    EXPECT_LT (end - start, 8 * 1024) << "RSS grew from " << start << " kB to " << end << " kB";
+    // Flat: what a minute's generation leaves behind must not pile up in the memory the program
+    // holds. The resident size is reported, not checked: glibc keeps some freed track-sized
+    // blocks (its mmap threshold grows after the first one is freed), so it steps up by one track
+    // now and then although nothing is held; with MALLOC_MMAP_THRESHOLD_ fixed it stays flat.
+    EXPECT_LT (heapEnd - heapStart, 8 * 1024) << "heap in use grew from " << heapStart << " kB to " << heapEnd << " kB";
 
     // The window is still usable after the run.
     EXPECT_TRUE (processor.canStartAction());
