@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under a virtual display, which the
-# interface tests need).
+# interface tests need). The half-hour long-run check (label "longrun") is left out: run it with
+# `xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L longrun` in the build folder.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,4 +11,4 @@ build_dir="${CUEWRIGHT_BUILD_DIR:-$source_dir/build}"
 "$source_dir/tools/build.sh" -DCUEWRIGHT_BUILD_TESTS=ON -DCUEWRIGHT_BUILD_BENCHMARKS=ON
 
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest -LE longrun --output-on-failure --parallel "$(nproc)"

@@ -16,9 +16,4 @@ cp -R "$artefacts/VST3/Cuewright.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Cuewright.lv2" "$HOME/.lv2/"
 echo "Installed $HOME/.vst3/Cuewright.vst3 and $HOME/.lv2/Cuewright.lv2"
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: the standalone application needs one (DISPLAY is not set)." >&2
-    exit 1
-fi
-
-exec "$artefacts/Standalone/Cuewright"
+exec "$source_dir/tools/start-standalone.sh"

@@ -1,0 +1,437 @@
+// The standalone application as a user first meets it: started the way the README's run command
+// starts it (tools/start-standalone.sh, the last step of tools/install-and-run.sh) with a fresh
+// home, on the test run's X server, where no sound card exists. The X screen itself is grabbed
+// (what the server shows, not an offscreen render) and the window's header is compared, pixel by
+// pixel, with the window rendered in this process in the language the locale asks for.
+
+#include "harness/EditorTestAccess.h"
+#include "harness/HeadlessEditor.h"
+#include "harness/MessagePump.h"
+#include "harness/TemporaryUserFolders.h"
+#include "support/UiLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <iostream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using Access = EditorTestAccess;
+
+const juce::File sourceDir{ CUEWRIGHT_SOURCE_DIR };
+const juce::File buildDir{ CUEWRIGHT_BINARY_DIR };
+
+/** The standalone application started by the run command's start step, in an environment of its
+    own: a fresh home (so its settings and the interface language start from nothing), the locale
+    given, no update feed and no session bus. Ended (and reaped) on destruction. */
+class StandaloneProcess
+{
+public:
+    StandaloneProcess (const juce::File& home, const juce::String& lang)
+        : log (home.getSiblingFile ("standalone.log"))
+    {
+        std::map<std::string, std::string> env;
+
+        for (auto** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string text (*entry);
+            const auto equals = text.find ('=');
+
+            if (equals != std::string::npos)
+                env[text.substr (0, equals)] = text.substr (equals + 1);
+        }
+
+        for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANGUAGE", "XDG_DOCUMENTS_DIR" })
+            env.erase (name);
+
+        env["XDG_CONFIG_HOME"] = home.getChildFile (".config").getFullPathName().toStdString();
+        env["XDG_CACHE_HOME"] = home.getChildFile (".cache").getFullPathName().toStdString();
+        env["XDG_DATA_HOME"] = home.getChildFile (".local/share").getFullPathName().toStdString();
+
+        env["HOME"] = home.getFullPathName().toStdString();
+        env["TMPDIR"] = home.getChildFile ("tmp").getFullPathName().toStdString();
+        env["LANG"] = lang.toStdString();
+        env["CUEWRIGHT_BUILD_DIR"] = buildDir.getFullPathName().toStdString();
+        env["CUEWRIGHT_UPDATE_API"] = "";
+        env["CUEWRIGHT_UPDATE_OFFLINE"] = "1";
+        home.getChildFile ("tmp").createDirectory();
+
+        std::vector<std::string> envText;
+
+        for (const auto& [name, value] : env)
+            envText.push_back (name + "=" + value);
+
+        std::vector<char*> envp;
+
+        for (auto& text : envText)
+            envp.push_back (text.data());
+
+        envp.push_back (nullptr);
+
+        const auto script = sourceDir.getChildFile ("tools/start-standalone.sh").getFullPathName().toStdString();
+        const auto logPath = log.getFullPathName().toStdString();
+        std::vector<char*> argv{ const_cast<char*> (script.c_str()), nullptr };
+
+        startMs = juce::Time::getMillisecondCounterHiRes();
+        pid = fork();
+
+        if (pid == 0)
+        {
+            if (auto* out = std::freopen (logPath.c_str(), "w", stdout))
+                dup2 (fileno (out), STDERR_FILENO);
+
+            execve (argv[0], argv.data(), envp.data());
+            _exit (127);
+        }
+    }
+
+    ~StandaloneProcess()
+    {
+        if (pid <= 0)
+            return;
+
+        kill (pid, SIGTERM);
+
+        for (int i = 0; i < 300; ++i)
+        {
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+                return;
+
+            juce::Thread::sleep (10);
+        }
+
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+
+    bool isRunning() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
+    double millisecondsSinceStart() const { return juce::Time::getMillisecondCounterHiRes() - startMs; }
+    juce::String output() const { return log.loadFileAsString(); }
+
+private:
+    juce::File log;
+    pid_t pid = -1;
+    double startMs = 0.0;
+};
+
+/** The test's own connection to the X server the application shows its window on. */
+struct XScreen
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    ~XScreen()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Window root() const { return DefaultRootWindow (display); }
+
+    /** The mapped top-level window with this name, if any. */
+    Window findViewableWindow (const char* name) const
+    {
+        Window rootReturn = 0, parentReturn = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+
+        if (XQueryTree (display, root(), &rootReturn, &parentReturn, &children, &count) == 0)
+            return 0;
+
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            // The name may be set as UTF8_STRING, which XFetchName does not read.
+            XTextProperty windowName;
+            XWindowAttributes attributes;
+
+            if (XGetWMName (display, children[i], &windowName) != 0 && windowName.value != nullptr)
+            {
+                const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (windowName.value), (int) windowName.nitems);
+
+                if (text == name && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                    found = children[i];
+
+                XFree (windowName.value);
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return found;
+    }
+
+    /** The window's area on the screen. */
+    juce::Rectangle<int> screenBounds (Window window) const
+    {
+        XWindowAttributes attributes;
+        Window child = 0;
+        int x = 0, y = 0;
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0
+            || XTranslateCoordinates (display, window, root(), 0, 0, &x, &y, &child) == 0)
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    /** What the server shows on the whole screen, read back from the root window. */
+    juce::Image grab() const
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes (display, root(), &attributes);
+        auto* ximage = XGetImage (display, root(), 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height, AllPlanes, ZPixmap);
+
+        if (ximage == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+        {
+            const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                {
+                    const auto pixel = XGetPixel (ximage, x, y);
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((pixel & ximage->red_mask) >> 16), (juce::uint8) ((pixel & ximage->green_mask) >> 8), (juce::uint8) (pixel & ximage->blue_mask)));
+                }
+        }
+
+        XDestroyImage (ximage);
+        return image;
+    }
+};
+
+bool closeColours (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** The share of the area's pixels that differ between the screen (the area moved by `offset`) and
+    the reference rendering. */
+double mismatch (const juce::Image& screen, juce::Point<int> offset, const juce::Image& reference, juce::Rectangle<int> area)
+{
+    if (! screen.getBounds().contains (area + offset) || ! reference.getBounds().contains (area) || area.isEmpty())
+        return 1.0;
+
+    const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData drawn (reference, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! closeColours (shown.getPixelColour (x + offset.x, y + offset.y), drawn.getPixelColour (x, y), 12))
+                ++differing;
+
+    return (double) differing / (area.getWidth() * area.getHeight());
+}
+
+/** Pixels in the area (screen coordinates) within reach of the colour. */
+int pixelsNear (const juce::Image& screen, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    const juce::Image::BitmapData shown (screen, juce::Image::BitmapData::readOnly);
+    const auto clipped = area.getIntersection (screen.getBounds());
+    int count = 0;
+
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            if (closeColours (shown.getPixelColour (x, y), colour, tolerance))
+                ++count;
+
+    return count;
+}
+
+/** The window as this process renders it at its first start in one language, with the places of
+    the texts that read the same whatever the session: the header (title and tabs), the option
+    captions, the custom-bar captions and the generate button. */
+struct ReferenceWindow
+{
+    struct Text
+    {
+        juce::String name, text;
+        juce::Rectangle<int> area;
+    };
+
+    juce::Image image;
+    std::vector<Text> texts;
+    juce::Rectangle<int> header;
+    juce::Rectangle<int> title;
+    juce::Colour titleColour;
+
+    explicit ReferenceWindow (UiLanguage language)
+    {
+        setUiLanguage (language);
+        HeadlessEditor window;
+        auto& e = window.editor();
+        MessagePump::runFor (100);
+        image = window.snapshot();
+
+        const auto add = [this] (const char* name, juce::Component& c, const juce::String& text)
+        { texts.push_back ({ name, text, c.getBounds() }); };
+
+        add ("title", Access::titleLabel (e), Access::titleLabel (e).getText());
+        add ("work tab", Access::workTab (e), Access::workTab (e).getButtonText());
+        add ("settings tab", Access::settingsTab (e), Access::settingsTab (e).getButtonText());
+        add ("clear caption", Access::clearCaption (e), Access::clearCaption (e).getText());
+        add ("reading caption", Access::readingCaption (e), Access::readingCaption (e).getText());
+        add ("bar caption", Access::barCaption (e), Access::barCaption (e).getText());
+        add ("time-signature caption", Access::timeSigCaption (e), Access::timeSigCaption (e).getText());
+        add ("tempo caption", Access::tempoCaption (e), Access::tempoCaption (e).getText());
+        add ("custom start caption", Access::customStartBarLabel (e), Access::customStartBarLabel (e).getText());
+        add ("custom end caption", Access::customEndBarLabel (e), Access::customEndBarLabel (e).getText());
+        add ("generate button", Access::generateButton (e), Access::generateButton (e).getButtonText());
+
+        title = Access::titleLabel (e).getBounds();
+        header = title.getUnion (Access::workTab (e).getBounds()).getUnion (Access::settingsTab (e).getBounds());
+        titleColour = Access::titleLabel (e).findColour (juce::Label::textColourId);
+    }
+};
+
+struct StandaloneCase
+{
+    const char* lang;
+    UiLanguage expected;
+    UiLanguage other;
+    const char* name;
+};
+
+void PrintTo (const StandaloneCase& c, std::ostream* os)
+{
+    *os << "LANG=" << c.lang;
+}
+
+struct StandaloneWindowOnDesktop : ::testing::TestWithParam<StandaloneCase>
+{
+    TemporaryUserFolders folders;
+};
+
+TEST_P (StandaloneWindowOnDesktop, StartsWithItsWindowAndHeaderTextsDrawnInTheLocalesLanguage)
+{
+    const auto& param = GetParam();
+    const auto application = buildDir.getChildFile ("Cuewright_artefacts/Release/Standalone/Cuewright");
+    ASSERT_TRUE (application.existsAsFile()) << application.getFullPathName();
+
+    // References first: this process's window in both languages.
+    const ReferenceWindow expected (param.expected), other (param.other);
+    ASSERT_TRUE (expected.image.isValid());
+
+    XScreen x;
+    ASSERT_NE (x.display, nullptr) << "no X display";
+
+    const auto home = folders.root().getChildFile ("standalone-home");
+    ASSERT_TRUE (home.createDirectory());
+    StandaloneProcess app (home, param.lang);
+
+    Window window = 0;
+
+    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
+    {
+        window = x.findViewableWindow ("Cuewright");
+
+        if (window == 0)
+            juce::Thread::sleep (10);
+    }
+
+    const auto mappedMs = app.millisecondsSinceStart();
+    ASSERT_NE (window, (Window) 0) << "no window after " << mappedMs << " ms; the application said:\n"
+                                   << app.output();
+
+    // The window is on the screen: now wait for its content (the header as this process draws it).
+    const auto bounds = x.screenBounds (window);
+    const auto border = (bounds.getWidth() - expected.image.getWidth()) / 2;
+    const juce::Point<int> estimate (bounds.getX() + border, bounds.getBottom() - border - expected.image.getHeight());
+    juce::Image screen;
+    juce::Point<int> editorOrigin;
+    double best = 1.0;
+
+    while (app.millisecondsSinceStart() < 20000.0)
+    {
+        screen = x.grab();
+        best = 1.0;
+
+        for (int dy = -8; dy <= 8; ++dy)
+            for (int dx = -8; dx <= 8; ++dx)
+            {
+                const auto offset = estimate + juce::Point<int> (dx, dy);
+                const auto m = mismatch (screen, offset, expected.image, expected.header);
+
+                if (m < best)
+                {
+                    best = m;
+                    editorOrigin = offset;
+                }
+            }
+
+        if (best < 0.02)
+            break;
+
+        juce::Thread::sleep (20);
+    }
+
+    const auto drawnMs = app.millisecondsSinceStart();
+    std::cout << "standalone (" << param.lang << "): window mapped after " << juce::roundToInt (mappedMs) << " ms, header drawn after "
+              << juce::roundToInt (drawnMs) << " ms" << std::endl;
+    RecordProperty ("window_mapped_ms", juce::roundToInt (mappedMs));
+    RecordProperty ("header_drawn_ms", juce::roundToInt (drawnMs));
+
+    const auto screenshot = buildDir.getChildFile (juce::String ("snapshots/standalone-screen-") + param.name + ".png");
+    screenshot.getParentDirectory().createDirectory();
+    screenshot.deleteFile();
+    {
+        juce::FileOutputStream out (screenshot);
+        juce::PNGImageFormat().writeImageToStream (screen, out);
+    }
+
+    // The window's area shows the window, not the screen's background.
+    const auto background = screen.getPixelAt (0, 0);
+    ASSERT_FALSE (bounds.contains (0, 0));
+    const auto windowArea = bounds.getIntersection (screen.getBounds());
+    EXPECT_LT (pixelsNear (screen, windowArea, background, 0), windowArea.getWidth() * windowArea.getHeight() / 10);
+
+    // The header texts drawn as this process draws them in the locale's language, and not as in
+    // the other language. The title text is in the theme's text colour.
+    EXPECT_LT (best, 0.02) << "header differs from the reference in " << best * 100.0 << " % of its pixels (" << screenshot.getFullPathName() << ")";
+
+    ASSERT_EQ (expected.texts.size(), other.texts.size());
+
+    for (size_t i = 0; i < expected.texts.size(); ++i)
+    {
+        const auto& text = expected.texts[i];
+        EXPECT_LT (mismatch (screen, editorOrigin, expected.image, text.area), 0.02) << text.name << " \"" << text.text << "\"";
+
+        if (text.text != other.texts[i].text)
+        {
+            EXPECT_GT (mismatch (screen, editorOrigin, other.image, other.texts[i].area), 0.05)
+                << text.name << " drawn as in the other language (\"" << other.texts[i].text << "\")";
+        }
+    }
+
+    EXPECT_GT (pixelsNear (screen, expected.title + editorOrigin, expected.titleColour, 16), 50);
+
+    // Drawn fast enough. The limit here is generous because the suite runs tests side by side; the
+    // figure printed above is the one to compare with the 3 s a person waits at most.
+    EXPECT_LT (mappedMs, 10000.0);
+
+    // No sound card here: the application keeps running with its window up.
+    EXPECT_TRUE (app.isRunning()) << app.output();
+}
+
+INSTANTIATE_TEST_SUITE_P (Locales,
+                          StandaloneWindowOnDesktop,
+                          ::testing::Values (StandaloneCase{ "en_US.UTF-8", UiLanguage::english, UiLanguage::chinese, "en" },
+                                             StandaloneCase{ "zh_CN.UTF-8", UiLanguage::chinese, UiLanguage::english, "zh" }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+} // namespace
