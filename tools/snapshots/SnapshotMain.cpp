@@ -14,6 +14,7 @@
 #include "SnapshotRegistry.h"
 #include "WindowSnapshot.h"
 
+#include "cues/SpeechPackFile.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/TolerantXErrors.h"
 
@@ -35,6 +36,20 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+
+/** The tool lies outside the plug-in's folders, where "speech.pak" is looked for: it is given the
+    build's own pack (tools/speech beside tools/snapshots) before any processor reads a pack, so
+    every scene shows the installed voices an installed plug-in shows. */
+void useTheBuildsSpeechPack()
+{
+    const auto buildPack = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile ("speech")
+                               .getChildFile (SpeechPackFile::fileName);
+
+    if (! speechPackFile().existsAsFile() && buildPack.existsAsFile())
+        overrideSpeechPackFile (buildPack);
 }
 
 bool matches (const juce::String& pattern, const juce::String& name)
@@ -204,6 +219,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        useTheBuildsSpeechPack();
         result = run (args);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }

@@ -5,7 +5,6 @@
 #include "SnapshotRegistry.h"
 #include "WindowSnapshot.h"
 
-#include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
 #include "engine/MidiImport.h"
 #include "harness/EditorTestAccess.h"
@@ -28,21 +27,6 @@ enum class SettingsView
     form,
     preview
 };
-
-/** The tool lies outside the plug-in's folders, where "speech.pak" is looked for: it is given the
-    build's own pack (tools/speech beside tools/snapshots), so the catalogue shows installed voices
-    as an installed plug-in does. Only takes effect before the process's first processor reads the
-    pack. */
-void useTheBuildsSpeechPack()
-{
-    const auto buildPack = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getSiblingFile ("speech")
-                               .getChildFile (SpeechPackFile::fileName);
-
-    if (! speechPackFile().existsAsFile() && buildPack.existsAsFile())
-        overrideSpeechPackFile (buildPack);
-}
 
 void tick (juce::ToggleButton& toggle)
 {
@@ -108,9 +92,7 @@ void addSettings (SnapshotRegistry& registry, SettingsView view, const juce::Str
             { prepareSettings (view, theme, processor, editor); };
 
             registry.add ("settings-" + viewName + "-" + themeName (theme) + "-" + languageName (language), [spec]
-                          {
-                              useTheBuildsSpeechPack();
-                              return renderWindow (spec); });
+                          { return renderWindow (spec); });
         }
 }
 } // namespace
