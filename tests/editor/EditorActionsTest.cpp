@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -71,11 +72,17 @@ struct EditorActions : ::testing::Test
 
     static void click (juce::Button& button) { button.setToggleState (! button.getToggleState(), juce::sendNotificationSync); }
 
-    /** A button pressed and released as the mouse does it, delivered as a message. */
+    /** A button pressed and released as the mouse does it, delivered as a message: pumped until a
+        message posted after it has run, however slowly the machine delivers it. */
     static void press (juce::Button& button)
     {
         button.triggerClick();
-        MessagePump::runFor (30);
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered]
+                                         { delivered->store (true); });
+        MessagePump::runUntil ([delivered]
+                               { return delivered->load(); },
+                               10000);
     }
 };
 
