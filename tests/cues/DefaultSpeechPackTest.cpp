@@ -189,6 +189,39 @@ TEST_F (DefaultSpeechPack, EveryClipAsTheRendererPreparesItEndsBeforeTheNextEigh
     }
 }
 
+TEST_F (DefaultSpeechPack, WordsEndingInAQuietFricativeKeepItInTheCueTrack)
+{
+    // The final f of "fife" lies a few per cent of the word's peak, under the renderer's tail cut:
+    // without it the word was heard as "nine" or "five". The end of the prepared clip, just before
+    // its fade, must still be the fricative's noise (many zero crossings), not the vowel's periods.
+    const struct { const char* key; const char* word; } words[] = { { "atom/en/military/5", "fife" },
+                                                                    { "atom/en/concise/6", "six" } };
+
+    for (const auto voice : { SpeechVoicePack::male, SpeechVoicePack::female })
+    {
+        SpeechLibrary library;
+        ASSERT_TRUE (library.loadVoiceManifest (voice));
+
+        for (const auto& word : words)
+        {
+            SCOPED_TRACE (library.getPromptBatchName() + " " + word.word);
+            juce::String error;
+            const auto clip = synthesizeAtom (word.key, library, 48000.0, error);
+            ASSERT_GT (clip.getNumSamples(), 48000 / 10) << error;
+
+            const auto* samples = clip.getReadPointer (0);
+            const auto end = clip.getNumSamples() - 48000 * 7 / 1000; // before the fade
+            const auto start = clip.getNumSamples() - 48000 * 30 / 1000;
+            int crossings = 0;
+
+            for (auto i = start + 1; i < end; ++i)
+                crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f) ? 1 : 0;
+
+            EXPECT_GT ((double) crossings / (end - start), 0.1);
+        }
+    }
+}
+
 TEST_F (DefaultSpeechPack, MaleAndFemaleVoicesAreClearlyApartInPitchInBothLanguages)
 {
     for (const auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })

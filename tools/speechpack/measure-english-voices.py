@@ -110,11 +110,13 @@ def write_mono16(path, rate, frames):
 
 
 def recognise(job):
-    """The words heard in a 16 kHz mono WAV file, by a fresh recogniser (so that no bar is heard
-    differently for the bars heard before it). Like pocketsphinx_continuous, the audio is fed in
-    blocks and every stretch of speech is an utterance of its own, ended where the recogniser's
-    voice detector hears silence again (decoding the whole file as one utterance makes it hear
-    words in the silence after the last one)."""
+    """The words heard in a 16 kHz mono WAV file of one bar, by a fresh recogniser (so that no bar
+    is heard differently for the bars heard before it). The bar is decoded whole, as one utterance,
+    so that the recogniser normalises its features over the whole bar. Fed in blocks as a live
+    stream, it normalises them with a running estimate that starts from the model's defaults, and
+    the first words of a bar were then judged by the gaps between them more than by the words: the
+    same three clips, 30-70 ms apart (108-132 BPM), were heard right in 28 of 60 bars fed in blocks
+    and in 55 of 60 fed whole; with gaps over 100 ms (96 BPM), both ways heard all 60."""
     from pocketsphinx import Decoder
     wav, grammar, dictionary = job
     config = Decoder.default_config()
@@ -126,22 +128,10 @@ def recognise(job):
 
     with wave.open(wav) as w:
         data = w.readframes(w.getnframes())
-    words, in_utterance = [], False
     decoder.start_utt()
-    for i in range(0, len(data), 4096):
-        decoder.process_raw(data[i:i + 4096], False, False)
-        if decoder.get_in_speech():
-            in_utterance = True
-        elif in_utterance:
-            decoder.end_utt()
-            if decoder.hyp():
-                words += decoder.hyp().hypstr.split()
-            decoder.start_utt()
-            in_utterance = False
+    decoder.process_raw(data, False, True)
     decoder.end_utt()
-    if in_utterance and decoder.hyp():
-        words += decoder.hyp().hypstr.split()
-    return words
+    return decoder.hyp().hypstr.split() if decoder.hyp() else []
 
 
 def measure(args, voice, mode, work):

@@ -6,8 +6,8 @@ voice, the clips and the list the pack builder reads (key, text, file):
 
 ATOMS.tsv has one atom a line: language ("en" or "zh"), key and display text, separated by tabs
 (cuewright-speech-atoms prints it). OUTPUT_FOLDER receives male.tsv, female.tsv and the clips in
-male/ and female/: 16-bit mono WAV at 48 kHz, cut to the part the renderer lets sound, peaks at
--6 dBFS.
+male/ and female/: 16-bit mono WAV at 48 kHz, cut to the part the renderer lets sound, English
+clips with their quiet consonants lifted, peaks at -6 dBFS.
 
 Every clip must sit in an eighth-note slot at 140 BPM (60 / 140 / 2 = 214 ms) without running into
 the next word, so each is at most LONGEST_CLIP long as the renderer hears it: from its first to its
@@ -55,25 +55,35 @@ MANDARIN = {
     "female": {"engine": "espeak", "voice": "cmn-latn-pinyin+f1", "rate": 230 / 175, "share": 1.0},
 }
 
-# Per English word and voice, what differs from the voice's settings above: chosen by how well the
-# recogniser understood the word alone and in cue tracks between other cue words, from 60 to
-# 160 BPM (measure-english-voices.py).
+# Per English word and voice, what differs from the voice's settings above: chosen, one word at a time,
+# by how often the recogniser of measure-english-voices.py heard exactly right random bars holding
+# the word among other cue words (72 to 160 BPM), then checked on that tool's own timeline.
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
-        "three": {"share": 0.0},
-        "seven": {"share": 0.0},
-        "slow": {"share": 0.0},
-        "fourteen": {"share": 0.0},
+        w: {"share": share}
+        for share, words in ((0.0, "oh three four seven eight nine eleven twelve fourteen slow"),
+                             (0.5, "tree niner fast"))
+        for w in words.split()
     },
     "female": {
-        "seven": dict(_SLT_HTS, share=0.5),
-        "time": dict(_SLT_HTS, share=0.0),
-        "slow": dict(_SLT_HTS, share=1.0),
-        "fourteen": dict(_SLT_HTS, share=1.0),
-        "five": dict(_SLT_HTS, share=0.5),
-        "fast": {"share": 1.0},
+        "oh": {"share": 1.0},
+        "one": {"share": 1.0},
+        "four": {"share": 0.0},
+        "five": {"share": 0.0},
+        "eight": {"share": 0.0},
         "fife": {"share": 0.0},
+        "ten": {"share": 0.0},
+        "fast": {"share": 0.0},
+        "slow": {"share": 1.0},
+        "two": dict(_SLT_HTS, share=1.0),
+        "seven": dict(_SLT_HTS, share=1.0),
+        "nine": dict(_SLT_HTS, share=0.5),
+        "niner": dict(_SLT_HTS, share=0.5),
+        "tree": dict(_SLT_HTS, share=0.0),
+        "twelve": dict(_SLT_HTS, share=0.0),
+        "fourteen": dict(_SLT_HTS, share=1.0),
+        "time": dict(_SLT_HTS, share=0.0),
     },
 }
 
@@ -225,6 +235,42 @@ def to_48k(source, target, tempo=None):
     return read_raw32(target)
 
 
+# Quiet consonants lie a few per cent of a word's peak: the final f of "fife" about 3 %, below what the
+# renderer keeps of a clip's end (4 ms after its last sample above 5 % of the peak), so that "fife"
+# was heard as "nine" or "five"; an s or a t's burst is as easily lost under music. Stretches between
+# CONSONANT_FLOOR and CONSONANT_LEVEL of the peak are lifted towards CONSONANT_LEVEL, by at most
+# CONSONANT_GAIN; louder parts and the silence around stay as they are. English clips only: for
+# Mandarin there is no recogniser to tell whether it helps.
+CONSONANT_FLOOR, CONSONANT_LEVEL, CONSONANT_GAIN = 0.006, 0.12, 4.0
+
+
+def lift_consonants(samples):
+    peak = max((abs(s) for s in samples), default=0)
+    block = round(RATE * 0.005)
+    count = (len(samples) + block - 1) // block
+    if peak == 0 or count == 0:
+        return samples
+    level = [max(abs(s) for s in samples[b * block:(b + 1) * block]) / peak for b in range(count)]
+    # The loudest of a block and its neighbours, so that the gain does not follow single periods.
+    level = [max(level[max(0, b - 1):b + 2]) for b in range(count)]
+    gain = [1.0 if v <= CONSONANT_FLOOR else min(CONSONANT_GAIN, max(1.0, CONSONANT_LEVEL / v)) for v in level]
+    out = array.array("i", bytes(4 * len(samples)))
+    for i, s in enumerate(samples):
+        # The gain runs in straight lines between the blocks' centres.
+        position = (i + 0.5) / block - 0.5
+        b = min(max(int(position), 0), count - 1)
+        t = min(max(position - b, 0.0), 1.0)
+        g = gain[b] + (gain[min(b + 1, count - 1)] - gain[b]) * t
+        out[i] = max(-2147483648, min(2147483647, round(s * g)))
+    return out
+
+
+def prepared(job, tempo=None):
+    """The raw clip at 48 kHz, at the tempo given, its consonants lifted where the job asks."""
+    samples = to_48k(job["raw"], job["raw"] + ".48k", tempo)
+    return lift_consonants(samples) if job["lift"] else samples
+
+
 def heard_span(samples):
     """First and last sample the renderer keeps (its silence trim, then its cut 4 ms after the last
     sample above 5 % of the peak); None for silence."""
@@ -239,8 +285,7 @@ def heard_span(samples):
 
 
 def finish(job):
-    raw48 = job["raw"] + ".48k"
-    samples = to_48k(job["raw"], raw48)
+    samples = prepared(job)
     span = heard_span(samples)
     if span is None:
         raise RuntimeError("silent clip for " + job["key"])
@@ -254,7 +299,7 @@ def finish(job):
         # sox's tempo effect does not hit a length exactly, and small changes may leave it as it
         # was: aim a little under, by at least a step that changes something, and try again.
         tempo = max(tempo * length / longest * 1.002, tempo + 0.01)
-        samples = to_48k(job["raw"], raw48, tempo)
+        samples = prepared(job, tempo)
         span = heard_span(samples)
     else:
         raise RuntimeError("cannot shorten " + job["key"])
@@ -290,7 +335,7 @@ def write_wav16(path, samples):
 
 def natural_length(job):
     """The heard length of a raw clip, in seconds."""
-    span = heard_span(to_48k(job["raw"], job["raw"] + ".48k"))
+    span = heard_span(prepared(job))
     return 0.0 if span is None else (span[1] - span[0] + 1) / RATE
 
 
@@ -329,6 +374,7 @@ def main(argv):
                     else:
                         raise ValueError("unknown language '%s' for %s" % (language, key))
                     jobs.append({"key": key, "words": words, "engine": engine, "rate": engine["rate"],
+                                 "lift": language == "en",
                                  "seconds": LONGEST_CLIP,
                                  "raw": os.path.join(work, voice + "-" + name),
                                  "clip": os.path.join(output, voice, name)})
