@@ -58,33 +58,64 @@ MANDARIN = {
 # Per English word and voice, what differs from the voice's settings above: chosen, one word at a time,
 # by how often the recogniser of measure-english-voices.py heard exactly right random bars holding
 # the word among other cue words (72 to 160 BPM), then checked on that tool's own timeline.
+#
+# "seconds" is the longest the word's clip may be (LONGEST_CLIP when not given). Some words are best
+# well under their slot: from 132 to 160 BPM, a word that fills nearly all of its slot leaves 0-30 ms
+# of silence before the next one, which the recogniser hears as the closure of a "t" ("one oh" heard
+# as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one.
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
-        w: {"share": share}
-        for share, words in ((0.0, "oh three four seven eight nine eleven twelve fourteen slow"),
-                             (0.5, "tree niner fast"))
-        for w in words.split()
+        "oh": {"share": 0.25},
+        "one": {"share": 0.0, "seconds": 0.135},
+        "two": {"share": 0.0, "seconds": 0.135},
+        "three": {"share": 0.0, "seconds": 0.135},
+        "four": {"share": 0.0, "seconds": 0.135},
+        "five": {"share": 0.25},
+        "seven": {"share": 0.0},
+        "eight": {"share": 0.0, "seconds": 0.150},
+        "nine": {"share": 0.25},
+        "tree": {"share": 0.0, "seconds": 0.135},
+        "fife": {"share": 0.25},
+        "niner": {"share": 0.5},
+        "eleven": {"share": 0.5},
+        "twelve": {"share": 0.25},
+        "time": {"share": 0.25},
+        "fast": {"share": 0.5},
+        "slow": {"share": 0.0},
+        "fourteen": {"share": 0.0},
     },
     "female": {
-        "oh": {"share": 1.0},
-        "one": {"share": 1.0},
-        "four": {"share": 0.0},
-        "five": {"share": 0.0},
-        "eight": {"share": 0.0},
+        "oh": {"share": 1.0, "seconds": 0.135},
+        "one": {"share": 1.0, "seconds": 0.150},
+        "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
+        "three": {"seconds": 0.150},
+        "four": {"seconds": 0.135},
+        "five": {"share": 0.0, "seconds": 0.170},
+        "six": {"share": 1.0},
+        "seven": dict(_SLT_HTS, share=0.5),
+        "eight": {"share": 0.75},
+        "nine": {"share": 1.0, "seconds": 0.150},
+        "tree": dict(_SLT_HTS, share=0.0, seconds=0.170),
         "fife": {"share": 0.0},
-        "ten": {"share": 0.0},
-        "fast": {"share": 0.0},
-        "slow": {"share": 1.0},
-        "two": dict(_SLT_HTS, share=1.0),
-        "seven": dict(_SLT_HTS, share=1.0),
-        "nine": dict(_SLT_HTS, share=0.5),
         "niner": dict(_SLT_HTS, share=0.5),
-        "tree": dict(_SLT_HTS, share=0.0),
+        "ten": dict(_SLT_HTS, share=0.75),
         "twelve": dict(_SLT_HTS, share=0.0),
-        "fourteen": dict(_SLT_HTS, share=1.0),
         "time": dict(_SLT_HTS, share=0.0),
+        "fast": {"share": 0.25},
+        "slow": {"share": 1.0},
+        "fourteen": dict(_SLT_HTS, share=1.0),
     },
+}
+
+# The numbers of a time-signature preview ("three four time") follow the bar number at the same pace,
+# but stand among other number words and, in the Tactical reading, beside "tree" and "fife": where a
+# number is understood better there at other settings than as a digit, they are given here.
+METER_KEY = "atom/en/timesig/"
+METER_WORD_SETTINGS = {
+    # "three" made short as a digit lost its "th" and was heard as "tree": at full length here.
+    "male": {"three": {}},
+    "female": {"three": {}},
 }
 
 FASTEST = {"espeak": 450 / 175, "festival-hts": 2.6, "flite": 1 / 0.35}
@@ -367,7 +398,10 @@ def main(argv):
                 for voice in ("male", "female"):
                     if language == "en":
                         words = english_input(text)
-                        engine = dict(ENGLISH[voice], **WORD_SETTINGS[voice].get(words, {}))
+                        settings = WORD_SETTINGS[voice].get(words, {})
+                        if key.startswith(METER_KEY):
+                            settings = METER_WORD_SETTINGS[voice].get(words, settings)
+                        engine = dict(ENGLISH[voice], **settings)
                     elif language == "zh":
                         words = chinese_input(text)
                         engine = MANDARIN[voice]
@@ -375,7 +409,7 @@ def main(argv):
                         raise ValueError("unknown language '%s' for %s" % (language, key))
                     jobs.append({"key": key, "words": words, "engine": engine, "rate": engine["rate"],
                                  "lift": language == "en",
-                                 "seconds": LONGEST_CLIP,
+                                 "seconds": engine.get("seconds", LONGEST_CLIP),
                                  "raw": os.path.join(work, voice + "-" + name),
                                  "clip": os.path.join(output, voice, name)})
                     lists[voice].append("%s\t%s\t%s/%s\n" % (key, text, voice, name))
