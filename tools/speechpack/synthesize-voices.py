@@ -113,8 +113,9 @@ WORD_SETTINGS = {
 # number is understood better there at other settings than as a digit, they are given here.
 METER_KEY = "atom/en/timesig/"
 METER_WORD_SETTINGS = {
-    # "three" made short as a digit lost its "th" and was heard as "tree": at full length here.
-    "male": {"three": {}},
+    # At a digit's settings "three" (made short) and the male "five" were often taken for the
+    # Tactical "tree" and "fife": here they keep the voice's own settings.
+    "male": {"three": {}, "five": {}},
     "female": {"three": {}},
 }
 
