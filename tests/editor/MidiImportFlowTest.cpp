@@ -63,10 +63,7 @@ struct WindowQuestions : ::testing::Test
     void TearDown() override
     {
         window.reset();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([]
-                               { return DialogDriver::existingDialogCount() == 0; },
-                               2000);
+        DialogDriver::closeAll();
     }
 
     void openWindow (bool withTestClock)
@@ -217,9 +214,7 @@ TEST_F (MidiImportNoticeOnDesktop, ResultAndAnswerJoinInEitherOrderAndACancelDro
             EXPECT_TRUE (Access::busyOverlayShown (e)) << "the spinner stays until the result comes";
         }
 
-        ASSERT_TRUE (MessagePump::runUntil ([]
-                                            { return DialogDriver::existingDialogCount() == 0; },
-                                            2000));
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
 
         // Whatever the processor still delivers.
         MessagePump::runUntil ([&]
@@ -257,9 +252,7 @@ TEST_F (MidiImportNoticeOnDesktop, ClosingTheNoticeWithoutAButtonCancelsTheImpor
                                         10000));
 
     DialogDriver::pressKey (*dialog(), juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (MessagePump::runUntil ([&]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     MessagePump::runFor (30);
 
     EXPECT_FALSE (Access::pendingImport (e).has_value());
@@ -328,9 +321,7 @@ TEST_F (MidiImportNoticeOnDesktop, ClosingTheWindowWhileTheNoticeIsOpenAppliesNo
                                         10000));
 
     window->closeEditor();
-    MessagePump::runUntil ([]
-                           { return DialogDriver::existingDialogCount() == 0; },
-                           2000);
+    DialogDriver::waitUntilNoneExists();
     MessagePump::runFor (400);
 
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
@@ -351,9 +342,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportClearsItBeforeT
     EXPECT_FALSE (Access::busyOverlayShown (e)) << "nothing is read before the answer";
 
     clickOn (textCancel());
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     MessagePump::runFor (30);
     EXPECT_TRUE (hasImportedTimeline());
     EXPECT_EQ (processor().getStatus().totalBars, 16);
@@ -427,9 +416,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
         EXPECT_EQ (processor().getGenerationRunId(), 0);
 
         clickOn (textDismiss());
-        ASSERT_TRUE (MessagePump::runUntil ([]
-                                            { return DialogDriver::existingDialogCount() == 0; },
-                                            2000));
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     }
 }
 
@@ -490,9 +477,7 @@ TEST_F (MidiDropUnderADialogOnDesktop, AFileDroppedWhileADialogIsOpenLeavesNothi
     EXPECT_FALSE (Access::midiDropOverlay (e).isVisible()) << "the drop overlay would take every click once the dialog is gone";
 
     clickOn (textDismiss());
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     EXPECT_FALSE (Access::midiDropOverlay (e).isVisible());
 
     // The window takes the next drag again (over the waveform this time).
@@ -610,9 +595,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AFeedbackReportsResultIsShownAndTheSpin
         EXPECT_TRUE (processor().canStartAction());
 
         clickOn (textDismiss());
-        ASSERT_TRUE (MessagePump::runUntil ([]
-                                            { return DialogDriver::existingDialogCount() == 0; },
-                                            2000));
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     }
 }
 
@@ -631,9 +614,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u) << "the window's own check offers it";
     EXPECT_TRUE (Access::updateDialogShown (editor()));
     dialog()->exitModalState (0);
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
 
     processor().getUpdateChecker().setSkippedVersion ("9.1.0");
     auto& e = editor();
@@ -648,9 +629,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     EXPECT_FALSE (Access::busyOverlayShown (e));
 
     dialog()->exitModalState (0);
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
@@ -685,9 +664,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckAskedWhileTheWindowsO
     EXPECT_EQ (feed.requests().size(), 1u);
 
     dialog()->exitModalState (0);
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
@@ -715,9 +692,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainI
     EXPECT_EQ (feed.requests().size(), 1u);
 
     dialog()->exitModalState (0);
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
 }
 
@@ -751,9 +726,7 @@ TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWi
 
     // Once per window, whatever comes later.
     dialog()->exitModalState (0);
-    ASSERT_TRUE (MessagePump::runUntil ([]
-                                        { return DialogDriver::existingDialogCount() == 0; },
-                                        2000));
+    ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     e.onUpdateCheckResult (result (true, "1.7.0"));
     MessagePump::runFor (50);
     EXPECT_TRUE (DialogDriver::openDialogs().empty());

@@ -1,5 +1,7 @@
 #include "harness/DialogDriver.h"
 
+#include "harness/MessagePump.h"
+
 namespace
 {
 juce::int64 nextEventTime()
@@ -73,6 +75,17 @@ int existingDialogCount()
             ++count;
 
     return count;
+}
+
+bool waitUntilNoneExists (int timeoutMs)
+{
+    return MessagePump::runUntil ([] { return existingDialogCount() == 0; }, timeoutMs);
+}
+
+void closeAll()
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    waitUntilNoneExists();
 }
 
 PluginDialogWindow* topDialog()

@@ -18,6 +18,13 @@ std::vector<PluginDialogWindow*> openDialogs();
 /** Every dialog window that still exists (open or waiting to be deleted). */
 int existingDialogCount();
 
+/** Runs the message loop until no dialog window exists any more (a closed dialog is deleted
+    asynchronously); false when some still exist after the timeout. */
+bool waitUntilNoneExists (int timeoutMs = 2000);
+
+/** Cancels every modal component and waits until the dialogs are gone: a fixture's clean-up. */
+void closeAll();
+
 /** The newest open dialog, or nullptr. */
 PluginDialogWindow* topDialog();
 

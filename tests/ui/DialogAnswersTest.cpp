@@ -34,8 +34,7 @@ struct DialogAnswersOnDesktop : ::testing::Test
 
     void TearDown() override
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        DialogDriver::closeAll();
     }
 
     void openConfirm (juce::Component* parent = nullptr)

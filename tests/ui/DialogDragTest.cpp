@@ -24,8 +24,7 @@ struct DialogDragOnDesktop : ::testing::Test
 
     void TearDown() override
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        DialogDriver::closeAll();
     }
 };
 } // namespace

@@ -26,8 +26,7 @@ struct DialogWindowsOnDesktop : ::testing::Test
 
     void TearDown() override
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        DialogDriver::closeAll();
     }
 };
 
@@ -232,7 +231,7 @@ TEST_F (DialogWindowsOnDesktop, RealWindowsAtFullAndThreeQuarterScale)
         }
 
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        ASSERT_TRUE (MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000));
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     }
 }
 

@@ -45,10 +45,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
     void TearDown() override
     {
         window.reset();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        MessagePump::runUntil ([]
-                               { return DialogDriver::existingDialogCount() == 0; },
-                               2000);
+        DialogDriver::closeAll();
         mailClient.reset();
     }
 
@@ -86,9 +83,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
         auto* button = DialogDriver::findButton (*dialog, text);
         ASSERT_NE (button, nullptr) << "no button " << text;
         DialogDriver::click (*button);
-        MessagePump::runUntil ([]
-                               { return DialogDriver::existingDialogCount() == 0; },
-                               2000);
+        DialogDriver::waitUntilNoneExists();
     }
 
     static juce::Array<juce::File> writtenReports()

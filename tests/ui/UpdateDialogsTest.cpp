@@ -55,8 +55,7 @@ namespace
         void TearDown() override
         {
             setenv ("CUEWRIGHT_UPDATE_API", "", 1);
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+            DialogDriver::closeAll();
         }
 
         static void feedAt (const juce::String& address)
@@ -149,7 +148,7 @@ TEST_F (UpdateDialogsOnDesktop, TheOfferIs392By400WithThreeEqualButtonsAndANotes
         }
 
         dialog->exitModalState (0);
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        DialogDriver::waitUntilNoneExists();
     }
 }
 
@@ -221,7 +220,7 @@ TEST_F (UpdateDialogsOnDesktop, AManualCheckShowsTheOfferTheLatestVersionOrTheFa
         EXPECT_EQ (DialogDriver::topDialog()->getOwner(), &editor);
 
         clickOn (row.offer ? textLater() : textDismiss());
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+        DialogDriver::waitUntilNoneExists();
     }
 }
 
@@ -255,7 +254,7 @@ TEST_F (UpdateDialogsOnDesktop, SkipStoresTheVersionWithoutItsLeadingVAndLaterCh
     EXPECT_EQ (UpdateChecker().getSkippedVersion(), "1.6.0");
     EXPECT_TRUE (browser.links().isEmpty());
 
-    MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == 0; }, 2000);
+    DialogDriver::waitUntilNoneExists();
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
 }
 
