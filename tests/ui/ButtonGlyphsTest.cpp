@@ -160,17 +160,7 @@ TEST_F (LanguageGlyph, TheChineseLabelIsARealGlyphNotTheMissingGlyphBox)
     // "中" is a tall cross: its middle column is inked from top to bottom, while the box of a
     // missing glyph is hollow in the middle.
     const auto image = draw();
-    int inkedRows = 0;
-
-    for (int y = ink.getY(); y < ink.getBottom(); ++y)
-    {
-        bool inked = false;
-
-        for (int x = ink.getCentreX() - 1; x <= ink.getCentreX() + 1; ++x)
-            inked = inked || image.getPixelAt (x, y).getAlpha() > 100;
-
-        inkedRows += inked ? 1 : 0;
-    }
+    const auto inkedRows = rowsInkedThroughTheMiddle (image, ink, 100);
 
     EXPECT_GE (ink.getHeight(), 14);
     EXPECT_GE (inkedRows, ink.getHeight() - 1);

@@ -656,17 +656,7 @@ TEST_F (LookAndFeelTest, AChineseTableColumnTitleIsARealGlyphNotTheMissingGlyphB
     // missing glyph is hollow in the middle.
     const auto ink = inkBounds (image, 100);
     ASSERT_FALSE (ink.isEmpty());
-    int inkedRows = 0;
-
-    for (int y = ink.getY(); y < ink.getBottom(); ++y)
-    {
-        bool inked = false;
-
-        for (int x = ink.getCentreX() - 1; x <= ink.getCentreX() + 1; ++x)
-            inked = inked || image.getPixelAt (x, y).getAlpha() > 100;
-
-        inkedRows += inked ? 1 : 0;
-    }
+    const auto inkedRows = rowsInkedThroughTheMiddle (image, ink, 100);
 
     EXPECT_GE (ink.getHeight(), 10);
     EXPECT_GE (inkedRows, ink.getHeight() - 1);

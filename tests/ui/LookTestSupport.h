@@ -62,6 +62,26 @@ inline juce::Rectangle<int> boundsOfPixelsUnlike (const juce::Image& image, juce
     return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
+/** How many rows of the ink's bounds have ink (alpha above the threshold) in their middle three
+    columns. A tall cross like "中" is inked there from top to bottom, while the box a face draws
+    for a missing glyph is hollow in the middle. */
+inline int rowsInkedThroughTheMiddle (const juce::Image& image, juce::Rectangle<int> ink, int alphaAbove)
+{
+    int inkedRows = 0;
+
+    for (int y = ink.getY(); y < ink.getBottom(); ++y)
+    {
+        bool inked = false;
+
+        for (int x = ink.getCentreX() - 1; x <= ink.getCentreX() + 1; ++x)
+            inked = inked || image.getPixelAt (x, y).getAlpha() > alphaAbove;
+
+        inkedRows += inked ? 1 : 0;
+    }
+
+    return inkedRows;
+}
+
 inline bool hasInk (const juce::Image& image, juce::Rectangle<int> within = {}, int alphaAbove = 0)
 {
     return ! inkBounds (image, alphaAbove, within).isEmpty();
