@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
@@ -106,20 +105,9 @@ Window xdndTargetAt (Display* d, int rootX, int rootY, Atom xdndAware)
 
 ScreenUser::ScreenUser()
 {
-    auto* d = XOpenDisplay (nullptr);
-
-    if (d == nullptr)
-        return;
-
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-
-    if (! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
-    {
-        XCloseDisplay (d);
-        return;
-    }
-
-    display = d;
+    // The pointer has a display connection of its own; this one reads the screen and speaks XDND.
+    if (pointer.isAvailable())
+        display = XOpenDisplay (nullptr);
 }
 
 ScreenUser::~ScreenUser()
@@ -130,24 +118,14 @@ ScreenUser::~ScreenUser()
 
 void ScreenUser::moveTo (juce::Point<int> screenPoint)
 {
-    if (display == nullptr)
-        return;
-
-    XTestFakeMotionEvent (asDisplay (display), -1, screenPoint.x, screenPoint.y, CurrentTime);
-    XSync (asDisplay (display), False);
+    pointer.moveTo (screenPoint.x, screenPoint.y);
 }
 
 void ScreenUser::clickAt (juce::Point<int> screenPoint)
 {
-    if (display == nullptr)
-        return;
-
-    auto* d = asDisplay (display);
-    moveTo (screenPoint);
-    XTestFakeButtonEvent (d, 1, True, CurrentTime);
-    XSync (d, False);
-    XTestFakeButtonEvent (d, 1, False, CurrentTime);
-    XSync (d, False);
+    pointer.moveTo (screenPoint.x, screenPoint.y);
+    pointer.pressLeft();
+    pointer.releaseLeft();
 }
 
 std::optional<juce::Rectangle<int>> ScreenUser::findInnerWindow (unsigned long topLevel, int width, int height) const

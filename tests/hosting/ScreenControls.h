@@ -5,6 +5,8 @@
 // pixels are read back from the screen. The window's controls are found through the control map
 // that the window's own layout writes (cuewright-editor-control-map).
 
+#include "harness/SyntheticPointer.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -37,6 +39,7 @@ public:
     ScreenUser();
     ~ScreenUser();
 
+    /** A display was opened and it offers XTEST for the pointer. */
     bool isAvailable() const noexcept { return display != nullptr; }
 
     /** Pointer moves, presses and releases the left button there. */
@@ -64,6 +67,7 @@ public:
     bool dropFile (const juce::File& file, juce::Point<int> screenPoint, const std::function<void()>& pump, int timeoutMs);
 
 private:
+    SyntheticPointer pointer;
     void* display = nullptr; // Display*, kept out of this header so X11's macros stay out of tests
 
     ScreenUser (const ScreenUser&) = delete;
