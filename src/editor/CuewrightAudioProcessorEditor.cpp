@@ -196,7 +196,6 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     timeSigPreviewToggle.onStateChange = [this]
     { applyPreviewToggles(); };
 
-
     generateButton.setButtonText (textGenerateCuesButton());
     setComponentStyle (generateButton, ComponentStyles::primaryButton);
     generateButton.onClick = [this]

@@ -554,11 +554,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     // The decoded track is handed over, never copied: a long project's track is hundreds of MB,
     // and a copy here would block the message thread and hold the track twice. The task that
     // brought it is its only user. The old track is freed after the swap, outside the lock.
-    std::unique_ptr<juce::AudioBuffer<float>> next;
-
-    if (loaded != nullptr)
-        next = std::make_unique<juce::AudioBuffer<float>> (std::move (*loaded));
-
+    auto next = std::make_unique<juce::AudioBuffer<float>> (std::move (*loaded));
     swapPlaybackBuffer (std::move (next), path, hash);
 
     const juce::ScopedLock sl (statusLock);
