@@ -69,6 +69,18 @@ struct UpdateChecker::SharedState
         AliveFlag aliveFlag;
     };
 
+    /** Posts the result to the waiter's callback, to be called on the message thread only while
+        the waiter and the checker still want it. */
+    static void answer (const std::shared_ptr<SharedState>& state, Waiter& waiter, UpdateCheckResult result)
+    {
+        auto stillWanted = [deliveryState = state, alive = waiter.aliveFlag]
+        {
+            return alive() && ! deliveryState->closing.load();
+        };
+
+        (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), std::move (result)))->post();
+    }
+
     const Options options;
 
     // Joining a running check and the job's taking of the waiters happen under the lock, so a
@@ -210,14 +222,7 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
 
         // The caller still gets an answer (a failed check), so nothing waits for one forever.
         for (auto& waiter : unanswered)
-        {
-            auto stillWanted = [deliveryState = state, alive = waiter.aliveFlag]
-            {
-                return alive() && ! deliveryState->closing.load();
-            };
-
-            (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), UpdateCheckResult {}))->post();
-        }
+            SharedState::answer (state, waiter, UpdateCheckResult {});
     }
 
     return started;
@@ -246,17 +251,8 @@ void UpdateChecker::runCheckJob (std::shared_ptr<SharedState> jobState, const ju
         }
 
         for (auto& waiter : answered)
-        {
-            if (! waiter.aliveFlag() || jobState->closing.load())
-                continue;
-
-            auto stillWanted = [deliveryState = jobState, alive = waiter.aliveFlag]
-            {
-                return alive() && ! deliveryState->closing.load();
-            };
-
-            (new UpdateCheckDelivery (std::move (stillWanted), std::move (waiter.callback), result))->post();
-        }
+            if (waiter.aliveFlag() && ! jobState->closing.load())
+                SharedState::answer (jobState, waiter, result);
     }
 
     --jobState->inFlightChecks;
