@@ -4,6 +4,7 @@
 #include "editor/AnnouncementLanguageIndicator.h"
 #include "editor/VoicePackIndicator.h"
 #include "harness/MessagePump.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +33,8 @@ std::vector<VoicePackInfo> packs (bool maleInstalled, bool femaleInstalled)
 
 juce::MouseEvent releaseOn (juce::Component& component, bool dragged)
 {
-    const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at (5.0f, 5.0f);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             dragged ? at + juce::Point<float> (20.0f, 0.0f) : at,
-             juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             at,
-             now,
-             1,
-             dragged };
+    return SyntheticMouseEvent{ dragged ? at + juce::Point<float> (20.0f, 0.0f) : at, at, juce::ModifierKeys(), 1, dragged }.on (component);
 }
 
 bool hasDisplay()

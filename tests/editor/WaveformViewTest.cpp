@@ -4,6 +4,7 @@
 #include "cues/CueFiles.h"
 #include "editor/WaveformView.h"
 #include "harness/MessagePump.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/ThumbnailTestData.h"
 #include "harness/WaveformViewTestAccess.h"
@@ -37,22 +38,7 @@ int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Col
 
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> downAt, juce::Point<float> at, bool dragged, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             downAt,
-             now,
-             clicks,
-             dragged };
+    return SyntheticMouseEvent{ at, downAt, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), clicks, dragged }.on (component);
 }
 
 struct WaveformViewTest : ::testing::Test

@@ -6,6 +6,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "harness/MessagePump.h"
 #include "harness/SettingsPanelTestAccess.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
 #include "ui/SettingsPanel.h"
 
@@ -344,8 +345,7 @@ TEST_F (SettingsPanelLayout, TheMouseWheelOverThePreviewScrollsThePage)
 
     juce::MouseWheelDetails wheel{};
     wheel.deltaY = -0.5f; // towards the user: down the list
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 5.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, row, row, now, { 10.0f, 5.0f }, now, 0, false);
+    const auto event = SyntheticMouseEvent{ { 10.0f, 5.0f }, { 10.0f, 5.0f }, juce::ModifierKeys(), 0 }.on (*row);
     row->mouseWheelMove (event, wheel);
 
     EXPECT_GT (viewport.getViewPositionY(), 2000);

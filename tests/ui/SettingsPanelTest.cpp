@@ -6,6 +6,7 @@
 #include "harness/FakeXdgOpen.h"
 #include "harness/MessagePump.h"
 #include "harness/SettingsPanelTestAccess.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
@@ -24,23 +25,7 @@ juce::String utf8 (const char* text)
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const auto at = position.toFloat();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             at,
-             now,
-             1,
-             false };
+    return SyntheticMouseEvent{ position.toFloat() }.on (component);
 }
 
 struct SettingsPanelTest : ::testing::Test

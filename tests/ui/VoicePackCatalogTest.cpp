@@ -4,6 +4,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "harness/SettingsPanelTestAccess.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
 #include "support/UiLanguage.h"
 #include "ui/SettingsPanel.h"
@@ -35,23 +36,9 @@ void setRows (Catalogue& catalogue, bool maleInstalled, bool femaleInstalled, in
 
 juce::MouseEvent mouseEvent (juce::Component& component, int clicks, bool dragged)
 {
-    const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> at (10.0f, 10.0f);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             dragged ? at + juce::Point<float> (30.0f, 0.0f) : at,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             at,
-             now,
-             clicks,
-             dragged };
+    return SyntheticMouseEvent{ dragged ? at + juce::Point<float> (30.0f, 0.0f) : at, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), clicks, dragged }
+        .on (component);
 }
 
 enum class Gesture
