@@ -107,7 +107,17 @@ juce::String textDismiss()                   { return pickText ("关闭", "Dismi
 //==============================================================================
 juce::String textNoWaveformYet()             { return pickText ("暂无波形", "No waveform yet"); }
 juce::String textLoadingWaveform()           { return pickText ("波形加载中…", "Loading waveform…"); }
-juce::String textDragAudioHint()             { return pickText ("拖动音频到工程 或 双击音频在 finder 中显示", "Drag audio into the project, or double-click to show in Finder"); }
+
+// The hint names the program that double-click opens: Finder only exists on macOS.
+juce::String textDragAudioHint()
+{
+   #if JUCE_MAC
+    return pickText ("拖动音频到工程 或 双击音频在 finder 中显示", "Drag audio into the project, or double-click to show in Finder");
+   #else
+    return pickText ("拖动音频到工程 或 双击音频在文件管理器中显示", "Drag audio into the project, or double-click to show in the file manager");
+   #endif
+}
+
 juce::String textReleaseToImportMidi()       { return pickText ("松开以导入 MIDI", "Release to import MIDI"); }
 juce::String textMidiDropTempoHint()         { return pickText ("将从文件读取速度与拍号信息", "Tempo and time signature will be read from the file"); }
 juce::String textChineseLanguageName()       { return pickText ("中文", "Chinese"); }

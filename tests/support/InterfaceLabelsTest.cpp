@@ -65,7 +65,11 @@ namespace
         { "textDismiss", textDismiss, "Dismiss", "关闭" },
         { "textNoWaveformYet", textNoWaveformYet, "No waveform yet", "暂无波形" },
         { "textLoadingWaveform", textLoadingWaveform, "Loading waveform…", "波形加载中…" },
+       #if JUCE_MAC
         { "textDragAudioHint", textDragAudioHint, "Drag audio into the project, or double-click to show in Finder", "拖动音频到工程 或 双击音频在 finder 中显示" },
+       #else
+        { "textDragAudioHint", textDragAudioHint, "Drag audio into the project, or double-click to show in the file manager", "拖动音频到工程 或 双击音频在文件管理器中显示" },
+       #endif
         { "textReleaseToImportMidi", textReleaseToImportMidi, "Release to import MIDI", "松开以导入 MIDI" },
         { "textMidiDropTempoHint", textMidiDropTempoHint, "Tempo and time signature will be read from the file", "将从文件读取速度与拍号信息" },
         { "textChineseLanguageName", textChineseLanguageName, "Chinese", "中文" },
