@@ -74,14 +74,21 @@ int workRowSuffixWidth (float s)
     return isEnglishUi() ? 0 : scaledDesignValue (26.0f, s);
 }
 
+namespace
+{
+/** The number box of a custom bar row: a 24-unit text box and, beside it, the "-" and "+" keys side
+    by side, each about 16 x 28 units (wide enough to hit with a pointer at the smallest size). */
+constexpr float numberBoxUnits = 60.0f;
+} // namespace
+
 WorkRowLayout workRowLayout (int x, float s)
 {
     WorkRowLayout row;
     row.prefixX = x;
     row.prefixWidth = workRowPrefixWidth (s);
     row.numberX = x + row.prefixWidth + scaledDesignValue (1.0f, s);
-    row.numberWidth = scaledDesignValue (38.0f, s);
-    row.suffixX = row.numberX + scaledDesignValue (38.0f, s) + scaledDesignValue (2.0f, s);
+    row.numberWidth = scaledDesignValue (numberBoxUnits, s);
+    row.suffixX = row.numberX + row.numberWidth + scaledDesignValue (2.0f, s);
     row.suffixWidth = workRowSuffixWidth (s);
     return row;
 }
@@ -89,7 +96,7 @@ WorkRowLayout workRowLayout (int x, float s)
 int workRowWidth (float s)
 {
     // Room for the suffix is kept in both languages, so the groups do not move on a switch.
-    return workRowPrefixWidth (s) + scaledDesignValue (1.0f, s) + scaledDesignValue (38.0f, s)
+    return workRowPrefixWidth (s) + scaledDesignValue (1.0f, s) + scaledDesignValue (numberBoxUnits, s)
            + scaledDesignValue (2.0f, s) + scaledDesignValue (26.0f, s);
 }
 

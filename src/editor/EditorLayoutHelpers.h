@@ -36,7 +36,7 @@ struct WorkRowLayout
     int suffixX = 0, suffixWidth = 0;
 };
 
-/** The row from x at scale s (prefix, 1 unit, a 38-unit number box, 2 units, the suffix). */
+/** The row from x at scale s (prefix, 1 unit, a 60-unit number box, 2 units, the suffix). */
 WorkRowLayout workRowLayout (int x, float s);
 
 /** Width of a row, with room for the suffix reserved in both languages. */

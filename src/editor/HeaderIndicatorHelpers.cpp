@@ -1,6 +1,7 @@
 #include "editor/HeaderIndicatorHelpers.h"
 
 #include "support/JuceCompat.h"
+#include "ui/ButtonGlyphs.h"
 
 juce::PopupMenu makeIndicatorMenu (const std::vector<IndicatorMenuItem>& items)
 {
@@ -17,40 +18,37 @@ void paintHeaderIndicator (juce::Graphics& g, int width, int height, const juce:
     if (width <= 0 || height <= 0)
         return;
 
-    const auto arrowFont = font.withHeight (font.getHeight() * 0.58f);
-    const auto arrow = juce::String::fromUTF8 (menuOpen ? "\xe2\x96\xbc" : "\xe2\x97\x80"); // ▼ ◀
-
-    struct Piece
-    {
-        juce::String text;
-        const juce::Font& pieceFont;
-    };
-
-    std::vector<Piece> pieces;
-
-    if (bracketed)
-        pieces.push_back ({ "[", font });
-
-    pieces.push_back ({ tag, font });
-    pieces.push_back ({ " ", font });
-    pieces.push_back ({ arrow, arrowFont });
-
-    if (bracketed)
-        pieces.push_back ({ "]", font });
+    // The arrow is a drawn triangle 0.58 of the font's height (at least 4 pixels): a "▼" or "◀"
+    // character that small comes out of the face as a dot.
+    const auto arrowSize = juce::jmax (4.0f, font.getHeight() * 0.58f);
+    const auto bounds = juce::Rectangle<float> ((float) width, (float) height);
 
     g.setColour (colour);
+    g.setFont (font);
     auto x = 0.0f;
 
-    for (const auto& piece : pieces)
+    const auto drawPiece = [&] (const juce::String& text)
     {
-        if (piece.text.isEmpty())
-            continue;
+        if (text.isEmpty() || x >= (float) width)
+            return;
 
-        if (x >= (float) width)
-            break;
+        g.drawText (text, bounds.withTrimmedLeft (x), juce::Justification::centredLeft, false);
+        x += cw::compat::stringWidth (font, text);
+    };
 
-        g.setFont (piece.pieceFont);
-        g.drawText (piece.text, juce::Rectangle<float> (x, 0.0f, (float) width - x, (float) height), juce::Justification::centredLeft, false);
-        x += cw::compat::stringWidth (piece.pieceFont, piece.text);
+    if (bracketed)
+        drawPiece ("[");
+
+    drawPiece (tag);
+    drawPiece (" ");
+
+    if (x < (float) width)
+    {
+        const juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (bounds.toNearestInt());
+        x += drawIndicatorArrow (g, bounds.withTrimmedLeft (x), arrowSize, menuOpen, colour) + 0.25f * arrowSize;
     }
+
+    if (bracketed)
+        drawPiece ("]");
 }

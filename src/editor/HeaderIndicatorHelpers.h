@@ -26,8 +26,8 @@ struct IndicatorMenuItem
 juce::PopupMenu makeIndicatorMenu (const std::vector<IndicatorMenuItem>& items);
 
 /** Paints an indicator into (0, 0, width, height), left to right from x = 0: "[", tag, " ", arrow,
-    "]" when bracketed, else tag, " ", arrow. The arrow is "▼" while the menu is open and "◀"
-    otherwise, in the font at 0.58 of its height. Each piece is drawn centred-left into what is
-    left of the width without ellipsis, so a narrow indicator cuts pieces off at the right; nothing
-    is drawn for an empty size. */
+    "]" when bracketed, else tag, " ", arrow. The arrow is a filled triangle pointing down while
+    the menu is open and left otherwise, 0.58 of the font's height (at least 4 pixels). Each piece
+    is drawn centred-left into what is left of the width without ellipsis, so a narrow indicator
+    cuts pieces off at the right; nothing is drawn for an empty size. */
 void paintHeaderIndicator (juce::Graphics& g, int width, int height, const juce::String& tag, bool bracketed, bool menuOpen, const juce::Font& font, juce::Colour colour);

@@ -128,3 +128,71 @@ void drawTextCentredAt (juce::Graphics& g, const juce::Font& font, const juce::S
     g.setColour (colour);
     glyphs.draw (g);
 }
+
+void drawStepperGlyph (juce::Graphics& g, juce::Rectangle<float> rect, juce::Colour colour, bool plus)
+{
+    if (rect.isEmpty())
+        return;
+
+    // Whole pixels keep the bars sharp, and the bars thicken with the size; arm and thickness share
+    // their parity, so the bars cross exactly in the middle.
+    const auto side = juce::jmin (rect.getWidth(), rect.getHeight());
+    auto arm = juce::jmax (5, juce::roundToInt (side * 0.5f));
+    const auto thickness = juce::jmax (2, juce::roundToInt ((float) arm / 4.5f));
+
+    if ((arm - thickness) % 2 != 0)
+        --arm;
+    const auto cx = juce::roundToInt (rect.getCentreX());
+    const auto cy = juce::roundToInt (rect.getCentreY());
+    const auto left = cx - arm / 2;
+    const auto top = cy - arm / 2;
+    const auto barOffset = (arm - thickness) / 2;
+
+    g.setColour (colour);
+    g.fillRect (left, top + barOffset, arm, thickness);
+
+    if (plus)
+        g.fillRect (left + barOffset, top, thickness, arm);
+}
+
+void drawTickMark (juce::Graphics& g, juce::Rectangle<float> rect, juce::Colour colour)
+{
+    if (rect.isEmpty())
+        return;
+
+    const auto side = juce::jmin (rect.getWidth(), rect.getHeight()) * 0.62f;
+    const auto box = juce::Rectangle<float> (side, side).withCentre (rect.getCentre());
+    const auto at = [box] (float fx, float fy)
+    { return juce::Point<float> (box.getX() + fx * box.getWidth(), box.getY() + fy * box.getHeight()); };
+
+    juce::Path tick;
+    tick.startNewSubPath (at (0.08f, 0.55f));
+    tick.lineTo (at (0.38f, 0.84f));
+    tick.lineTo (at (0.92f, 0.18f));
+
+    g.setColour (colour);
+    g.strokePath (tick, juce::PathStrokeType (juce::jmax (1.8f, side * 0.16f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+float drawIndicatorArrow (juce::Graphics& g, juce::Rectangle<float> rect, float size, bool pointingDown, juce::Colour colour)
+{
+    if (rect.isEmpty() || ! (size > 0.0f))
+        return 0.0f;
+
+    // Down: wider than high, as a menu's open mark; left: higher than wide.
+    const auto width = pointingDown ? size * 1.2f : size * 0.9f;
+    const auto height = pointingDown ? size * 0.8f : size * 1.1f;
+    const auto x = rect.getX();
+    const auto y = rect.getCentreY() - height / 2.0f;
+
+    juce::Path arrow;
+
+    if (pointingDown)
+        arrow.addTriangle (x, y, x + width, y, x + width / 2.0f, y + height);
+    else
+        arrow.addTriangle (x + width, y, x + width, y + height, x, y + height / 2.0f);
+
+    g.setColour (colour);
+    g.fillPath (arrow);
+    return width;
+}

@@ -18,3 +18,16 @@ void drawLanguageGlyph (juce::Graphics& g, juce::Rectangle<float> rect, const Th
 
 /** The text on one line with the centre of its glyph bounding box on the point. */
 void drawTextCentredAt (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Colour colour, juce::Point<float> point);
+
+/** The "+" (plus) or "-" of a stepper button as two crisp bars, centred in the rectangle; the arms
+    grow with the button and never shrink below a size the eye can tell apart. Drawn as shapes, not
+    text: a one-character text would be narrowed to an ellipsis on a small button. */
+void drawStepperGlyph (juce::Graphics& g, juce::Rectangle<float> rect, juce::Colour colour, bool plus);
+
+/** A tick mark stroked into the middle of the rectangle, sized by its smaller side (the popup menu's
+    check mark: a shape, so it never depends on which face holds a tick character). */
+void drawTickMark (juce::Graphics& g, juce::Rectangle<float> rect, juce::Colour colour);
+
+/** A filled triangle of the given height, pointing down (open) or left (closed), its box starting at
+    the left edge of the rectangle and centred vertically in it. Returns the box's width. */
+float drawIndicatorArrow (juce::Graphics& g, juce::Rectangle<float> rect, float size, bool pointingDown, juce::Colour colour);

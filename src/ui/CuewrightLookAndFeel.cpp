@@ -15,6 +15,13 @@ int roundToNearest (float value) { return (int) std::lround (value); }
 
 /** Disabled text and glyphs are drawn at this alpha (0.45). */
 constexpr juce::uint8 disabledAlpha = 0x73;
+
+/** The visible key of a stepper button: a square as wide as the button, centred in it. */
+juce::Rectangle<float> stepperKeyArea (juce::Rectangle<float> button)
+{
+    const auto side = juce::jmin (button.getWidth(), button.getHeight());
+    return button.withSizeKeepingCentre (button.getWidth(), side);
+}
 } // namespace
 
 CuewrightLookAndFeel::CuewrightLookAndFeel()
@@ -127,10 +134,14 @@ void CuewrightLookAndFeel::drawButtonBackground (juce::Graphics& g,
 
     if (incDecSliderOf (button) != nullptr)
     {
+        // A square key in the middle of its button: the button itself is as high as the row, so
+        // the whole height takes the click.
+        const auto key = stepperKeyArea (face);
+
         if (tactical)
-            drawButtonFace (g, face, palette, false, down, highlighted);
+            drawButtonFace (g, key, palette, false, down, highlighted);
         else
-            drawRecessBody (g, face, false);
+            drawRecessBody (g, key, false);
 
         return;
     }
@@ -183,10 +194,13 @@ void CuewrightLookAndFeel::drawButtonText (juce::Graphics& g,
         if (highlighted && enabled)
             colour = colour.brighter (0.12f);
 
-        font = makeUiFont (juce::jmin (0.58f * (float) button.getHeight(), 10.0f * scale), UiFontStyle::semibold);
-        y = down && enabled ? 1 : 0;
+        // "+" and "-" are drawn as bars: as text, a key this small narrows them to an ellipsis.
+        const auto key = stepperKeyArea (juce::Rectangle<float> ((float) button.getWidth(), (float) button.getHeight()));
+        drawStepperGlyph (g, key.translated (0.0f, down && enabled ? 1.0f : 0.0f), colour, button.getButtonText() == "+");
+        return;
     }
-    else if (hasComponentStyle (button, primaryButton))
+
+    if (hasComponentStyle (button, primaryButton))
     {
         if (tactical)
             colour = palette.accent.withAlpha (enabled ? (juce::uint8) 0xff : (juce::uint8) 0x85);
@@ -223,7 +237,11 @@ void CuewrightLookAndFeel::drawButtonText (juce::Graphics& g,
     // A text wider than its button (a longer translation, a small scale) is narrowed, not cut.
     const auto text = button.getButtonText();
     const juce::Rectangle<int> area (0, y, button.getWidth(), button.getHeight());
-    const auto inset = juce::jmax (2, roundToNearest (4.0f * scale));
+    auto inset = juce::jmax (2, roundToNearest (4.0f * scale));
+
+    // A Standard square button is a pill: its text keeps clear of the round ends.
+    if (hasComponentStyle (button, squareButton) && ! tactical)
+        inset = juce::jmax (inset, button.getHeight() / 2);
 
     if (cw::compat::stringWidth (font, text) > (float) (area.getWidth() - 2 * inset))
         g.drawFittedText (text, area.reduced (inset, 0), juce::Justification::centred, 1, 0.6f);
@@ -353,10 +371,12 @@ void CuewrightLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
 
     juce::Rectangle<int> row (area.getX() + 8, area.getY() + 1, juce::jmax (area.getWidth() - 16, 0), juce::jmax (area.getHeight() - 2, 0));
 
+    // The tick is a drawn mark: no face of ours holds a tick character, and the fallback face's
+    // one is a thin root sign.
     if (isTicked)
     {
-        g.setColour (palette.accent);
-        g.drawText (juce::String::fromUTF8 ("✓"), row.removeFromLeft (juce::jmin (18, row.getWidth())), juce::Justification::centred, false);
+        const auto tickArea = row.removeFromLeft (juce::jmin (18, row.getWidth())).toFloat();
+        drawTickMark (g, tickArea.withSizeKeepingCentre (tickArea.getWidth(), juce::jmin (tickArea.getHeight(), font.getHeight())), palette.accent);
     }
 
     g.setColour (colour);

@@ -894,12 +894,11 @@ void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> rect, const Theme
     g.setColour (base);
     g.fillRoundedRectangle (face, 6.0f);
 
-    // Tactical faces that are off have no outline of their own.
-    if (! on && palette.isTactical())
-        return;
-
+    // A Tactical face that is off is filled in the background colour itself: only its outline, in
+    // the muted text colour (over 3:1 against the Tactical panels), shows the control.
+    const auto offOutline = palette.isTactical() ? palette.textMuted : palette.divider.withAlpha ((juce::uint8) 0x80);
     const auto outline = on ? (palette.isTactical() ? palette.divider.withAlpha ((juce::uint8) 0xa6) : palette.accent.withAlpha ((juce::uint8) 0xd9))
-                            : palette.divider.withAlpha ((juce::uint8) 0x80);
+                            : offOutline;
     g.setColour (outline);
     g.drawRoundedRectangle (face.reduced (0.5f), 6.0f, 1.0f);
 }

@@ -7,6 +7,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
+#include "support/JuceCompat.h"
 #include "support/LinkOpener.h"
 #include "support/ProductInfo.h"
 #include "ui/ComponentStyles.h"
@@ -67,6 +68,34 @@ void styleLabel (juce::Label& label, float fontHeight, juce::Colour colour)
 juce::String footerNotice()
 {
     return pickText ("Cuewright · 为排练与录音播报小节号", "Cuewright · spoken bar cues for rehearsal and recording");
+}
+
+/** A checkbox's heading keeps its full colour whether the box is ticked or not: dimmed to 0.45 it
+    read at about 2.2:1 against the page and looked disabled; the box itself shows the state. */
+float checkboxHeadingAlpha (bool /*ticked*/)
+{
+    return 1.0f;
+}
+
+/** The widest text the voice-pack status column shows in this language, in the hovered (semibold)
+    font, plus the cell's insets. */
+int statusColumnWidthNeeded (float scale)
+{
+    const juce::Font font (makeUiFont (12.0f * scale, UiFontStyle::semibold));
+    const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+    auto widest = 0.0f;
+
+    for (const auto& text : { textNotInstalled(), textInstalled() + separator + textCurrent(), textInstalled() + separator + textSelected() })
+        widest = juce::jmax (widest, cw::compat::stringWidth (font, text));
+
+    return (int) std::ceil (widest) + 8 + 2;
+}
+
+/** A button wide enough for its text on one line between its round ends (a pill's ends are half
+    its height each), with a little air. */
+int buttonWidthForText (const juce::String& text, float fontHeight, int height)
+{
+    return (int) std::ceil (cw::compat::stringWidth (juce::Font (makeUiFont (fontHeight)), text)) + height + 4;
 }
 
 bool sameRows (const std::vector<VoicePackInfo>& a, const std::vector<VoicePackInfo>& b)
@@ -384,7 +413,10 @@ void SettingsPanel::openMakerSite()
 
 void SettingsPanel::paint (juce::Graphics& g)
 {
-    drawScreenBackground (g, getLocalBounds(), palette);
+    // The page lies inside the window's screen, whose frame the window draws: the page continues
+    // the screen's surface to its own edges (drawn as a screen of its own, the Tactical frame's
+    // dark 12-pixel band showed as a second frame through the "Voice Pack" heading).
+    fillSurfaceGradient (g, getLocalBounds().toFloat(), palette);
 
     if (! footerBounds.isEmpty())
         drawTextBlock (g, footerBounds, footerNotice(), palette, uiScale);
@@ -449,8 +481,11 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
 
     if (tw > 0)
     {
-        voicePackTable.getHeader().setColumnWidth (voiceNameColumn, tw * 7 / 10);
-        voicePackTable.getHeader().setColumnWidth (voiceStatusColumn, tw - tw * 7 / 10);
+        // Seven tenths for the name, unless the status ("Installed · Selected") needs more than the
+        // rest; the name keeps half the table at least.
+        const auto statusWidth = juce::jlimit (tw - tw * 7 / 10, juce::jmax (tw - tw * 7 / 10, tw / 2), statusColumnWidthNeeded (uiScale));
+        voicePackTable.getHeader().setColumnWidth (voiceNameColumn, tw - statusWidth);
+        voicePackTable.getHeader().setColumnWidth (voiceStatusColumn, statusWidth);
     }
 
     const auto hintTop = voicePackTable.getBottom() + R (8);
@@ -458,7 +493,9 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
 
     // Information
     const auto Y = voicePackHint.getBottom() + R (12);
-    const auto buttonColumn = juce::jmin (cw, R (84));
+    // The buttons grow with their text, which stays clear of their round ends.
+    const auto updateButtonWidth = juce::jmax (R (76), buttonWidthForText (softwareUpdateButton.getButtonText(), 11.0f * uiScale, R (28)));
+    const auto buttonColumn = juce::jmin (cw, juce::jmax (R (84), updateButtonWidth + R (8)));
     const auto lw = cw - buttonColumn;
     systemHeading.setBounds (x0, Y, lw, fit (Y, R (16)));
 
@@ -470,7 +507,7 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
 
     const auto mid = (2 * Y + R (16) + 3 * R (8) + 3 * R (18)) / 2;
     const auto buttonTop = mid + R (5) - R (28) / 2;
-    softwareUpdateButton.setBounds (x0 + lw + juce::jmax ((buttonColumn - R (76)) / 2, 0), buttonTop, R (76), fit (buttonTop, R (28)));
+    softwareUpdateButton.setBounds (x0 + lw + juce::jmax ((buttonColumn - updateButtonWidth) / 2, 0), buttonTop, juce::jmin (updateButtonWidth, buttonColumn), fit (buttonTop, R (28)));
 
     // Report Issue
     const auto Y2 = Y + R (94) + R (12);
@@ -487,7 +524,8 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
         feedbackEditor.setBounds (x0, editorTop, cw, fit (editorTop, R (56)));
 
         const auto buttonY = feedbackEditor.getBottom() + R (8);
-        reportIssueButton.setBounds (x0, buttonY, juce::jmin (cw, R (72)), fit (buttonY, R (36)));
+        const auto reportButtonWidth = juce::jmax (R (72), buttonWidthForText (reportIssueButton.getButtonText(), 13.0f * uiScale, R (36)));
+        reportIssueButton.setBounds (x0, buttonY, juce::jmin (cw, reportButtonWidth), fit (buttonY, R (36)));
         next = reportIssueButton.getBottom() + R (12);
     }
 
@@ -632,7 +670,7 @@ void SettingsPanel::onDebugLogToggleClicked()
 
 void SettingsPanel::dimReportIssueLabel()
 {
-    reportIssueHeading.setAlpha (reportIssueEnabled ? 1.0f : 0.45f);
+    reportIssueHeading.setAlpha (checkboxHeadingAlpha (reportIssueEnabled));
 }
 
 void SettingsPanel::updateReportIssueVisibility()
@@ -644,7 +682,7 @@ void SettingsPanel::updateReportIssueVisibility()
 
 void SettingsPanel::dimDebugLogLabel()
 {
-    debugLogHeading.setAlpha (debugLogEnabled ? 1.0f : 0.45f);
+    debugLogHeading.setAlpha (checkboxHeadingAlpha (debugLogEnabled));
 }
 
 void SettingsPanel::updateDebugLogVisibility()

@@ -13,6 +13,10 @@ juce::ColourGradient verticalGradient (juce::Rectangle<float> r, juce::Colour to
 }
 
 const juce::Colour lampGreen (0xff6bff6bu);
+
+/** The rim of a compact airport switch: a shade lighter than the Tactical theme's muted text, so it
+    stands out of the Tactical panels at more than 3:1. */
+const juce::Colour compactRimColour (0xff7a8570u);
 } // namespace
 
 void drawSlideSwitch (juce::Graphics& g, juce::Rectangle<float> rect, bool on, const ThemePalette& palette)
@@ -74,17 +78,37 @@ void drawGlowHalo (juce::Graphics& g, juce::Rectangle<float> rect, juce::Colour 
 
 void drawAirportSwitch (juce::Graphics& g, juce::Rectangle<float> rect, bool on)
 {
-    // A 22 x 46 box: the lamp on top, the plate with the lever slot below it.
-    const auto u = juce::jmin ((rect.getHeight() - 11.0f) / 46.0f, (rect.getWidth() - 8.0f) / 22.0f);
+    // A 22 x 46 box: the lamp on top, the plate with the lever slot below it, with room around it
+    // for the lamp's glow.
+    auto u = juce::jmin ((rect.getHeight() - 11.0f) / 46.0f, (rect.getWidth() - 8.0f) / 22.0f);
+    auto marginX = 4.0f, marginTop = 7.0f, marginBottom = 4.0f;
+
+    // A cell whose width leaves no room for that (the custom bar switches, as narrow as the switch
+    // itself: 13 pixels at the design size) would shrink it to a blob a few pixels wide: there the
+    // switch fills its cell and its plate gets a light rim.
+    const auto compact = u > 0.0f && (rect.getWidth() - 8.0f) / 22.0f < (rect.getHeight() - 11.0f) / 46.0f;
+
+    if (compact)
+    {
+        u = juce::jmin (rect.getHeight() / 46.0f, rect.getWidth() / 22.0f);
+        marginX = marginTop = marginBottom = 0.0f;
+    }
 
     if (! (u > 0.0f))
         return;
 
-    const auto left = rect.getX() + 4.0f + ((rect.getWidth() - 8.0f) - 22.0f * u) / 2.0f;
-    const auto top = rect.getY() + 7.0f + ((rect.getHeight() - 11.0f) - 46.0f * u) / 2.0f;
+    const auto left = rect.getX() + marginX + ((rect.getWidth() - 2.0f * marginX) - 22.0f * u) / 2.0f;
+    const auto top = rect.getY() + marginTop + ((rect.getHeight() - marginTop - marginBottom) - 46.0f * u) / 2.0f;
 
     const juce::Rectangle<float> plate (left, top + 11.0f * u, 22.0f * u, 35.0f * u);
     drawAirportPlate (g, plate, u);
+
+    if (compact)
+    {
+        // The plate is nearly as dark as the panel it sits on: a light rim shows the control.
+        g.setColour (compactRimColour);
+        g.drawRoundedRectangle (plate.reduced (0.5f), juce::jmin (plate.getWidth(), plate.getHeight()) / 2.0f - 0.5f, 1.0f);
+    }
 
     const auto slot = plate.reduced (2.0f * u);
     const auto slotCorner = juce::jmax (juce::jmin (slot.getWidth(), slot.getHeight()) / 2.0f - u, 2.0f * u);

@@ -52,14 +52,14 @@ const LayoutRow layoutTable[] = {
     { 540, 620, 0, "readingCaption", { 135, 274, 123, 14 } },
     { 540, 620, 0, "barCaption", { 291, 274, 60, 14 } },
     { 540, 620, 0, "options", { 24, 374, 492, 74 } },
-    { 540, 620, 0, "startGroup", { 34, 382, 115, 58 } },
-    { 540, 620, 0, "endGroup", { 391, 382, 115, 58 } },
-    { 540, 620, 0, "generate", { 155, 382, 230, 58 } },
-    { 540, 620, 0, "startCaption", { 43, 387, 96, 12 } },
-    { 540, 620, 0, "startToggle", { 43, 405, 15, 28 } },
-    { 540, 620, 0, "startPrefix", { 58, 405, 14, 28 } },
-    { 540, 620, 0, "startSlider", { 73, 405, 38, 28 } },
-    { 540, 620, 0, "startSuffix", { 113, 405, 26, 28 } },
+    { 540, 620, 0, "startGroup", { 34, 382, 134, 58 } },
+    { 540, 620, 0, "endGroup", { 372, 382, 134, 58 } },
+    { 540, 620, 0, "generate", { 174, 382, 191, 58 } },
+    { 540, 620, 0, "startCaption", { 42, 387, 118, 12 } },
+    { 540, 620, 0, "startToggle", { 42, 405, 15, 28 } },
+    { 540, 620, 0, "startPrefix", { 57, 405, 14, 28 } },
+    { 540, 620, 0, "startSlider", { 72, 405, 60, 28 } },
+    { 540, 620, 0, "startSuffix", { 134, 405, 26, 28 } },
     { 540, 620, 0, "waveformFrame", { 24, 458, 492, 120 } },
     { 540, 620, 0, "waveform", { 28, 462, 484, 112 } },
     // 540x620 Tactical
@@ -87,14 +87,14 @@ const LayoutRow layoutTable[] = {
     { 540, 620, 1, "readingCaption", { 135, 274, 123, 14 } },
     { 540, 620, 1, "barCaption", { 296, 274, 50, 14 } },
     { 540, 620, 1, "options", { 24, 374, 492, 74 } },
-    { 540, 620, 1, "startGroup", { 34, 382, 113, 58 } },
-    { 540, 620, 1, "endGroup", { 393, 382, 113, 58 } },
-    { 540, 620, 1, "generate", { 153, 382, 234, 58 } },
-    { 540, 620, 1, "startCaption", { 43, 387, 94, 12 } },
-    { 540, 620, 1, "startToggle", { 43, 405, 13, 28 } },
-    { 540, 620, 1, "startPrefix", { 56, 405, 14, 28 } },
-    { 540, 620, 1, "startSlider", { 71, 405, 38, 28 } },
-    { 540, 620, 1, "startSuffix", { 111, 405, 26, 28 } },
+    { 540, 620, 1, "startGroup", { 34, 382, 133, 58 } },
+    { 540, 620, 1, "endGroup", { 373, 382, 133, 58 } },
+    { 540, 620, 1, "generate", { 173, 382, 194, 58 } },
+    { 540, 620, 1, "startCaption", { 42, 387, 116, 12 } },
+    { 540, 620, 1, "startToggle", { 42, 405, 13, 28 } },
+    { 540, 620, 1, "startPrefix", { 55, 405, 14, 28 } },
+    { 540, 620, 1, "startSlider", { 70, 405, 60, 28 } },
+    { 540, 620, 1, "startSuffix", { 132, 405, 26, 28 } },
     { 540, 620, 1, "waveformFrame", { 24, 458, 492, 120 } },
     { 540, 620, 1, "waveform", { 28, 462, 484, 112 } },
     // 405x465 Standard
@@ -122,14 +122,14 @@ const LayoutRow layoutTable[] = {
     { 405, 465, 0, "readingCaption", { 101, 207, 92, 11 } },
     { 405, 465, 0, "barCaption", { 219, 207, 45, 11 } },
     { 405, 465, 0, "options", { 18, 283, 369, 52 } },
-    { 405, 465, 0, "startGroup", { 26, 289, 88, 40 } },
-    { 405, 465, 0, "endGroup", { 291, 289, 88, 40 } },
-    { 405, 465, 0, "generate", { 118, 289, 168, 40 } },
-    { 405, 465, 0, "startCaption", { 32, 293, 75, 9 } },
-    { 405, 465, 0, "startToggle", { 32, 305, 12, 21 } },
-    { 405, 465, 0, "startPrefix", { 44, 305, 11, 21 } },
-    { 405, 465, 0, "startSlider", { 56, 305, 29, 21 } },
-    { 405, 465, 0, "startSuffix", { 87, 305, 20, 21 } },
+    { 405, 465, 0, "startGroup", { 26, 289, 102, 40 } },
+    { 405, 465, 0, "endGroup", { 277, 289, 102, 40 } },
+    { 405, 465, 0, "generate", { 132, 289, 140, 40 } },
+    { 405, 465, 0, "startCaption", { 31, 293, 91, 9 } },
+    { 405, 465, 0, "startToggle", { 31, 305, 12, 21 } },
+    { 405, 465, 0, "startPrefix", { 43, 305, 11, 21 } },
+    { 405, 465, 0, "startSlider", { 55, 305, 45, 21 } },
+    { 405, 465, 0, "startSuffix", { 102, 305, 20, 21 } },
     { 405, 465, 0, "waveformFrame", { 18, 343, 369, 90 } },
     { 405, 465, 0, "waveform", { 21, 346, 363, 84 } },
     // 945x1085 Standard
@@ -157,14 +157,14 @@ const LayoutRow layoutTable[] = {
     { 945, 1085, 0, "readingCaption", { 238, 481, 215, 25 } },
     { 945, 1085, 0, "barCaption", { 511, 481, 104, 25 } },
     { 945, 1085, 0, "options", { 42, 657, 861, 126 } },
-    { 945, 1085, 0, "startGroup", { 60, 671, 203, 98 } },
-    { 945, 1085, 0, "endGroup", { 682, 671, 203, 98 } },
-    { 945, 1085, 0, "generate", { 273, 671, 399, 98 } },
-    { 945, 1085, 0, "startCaption", { 76, 680, 171, 21 } },
-    { 945, 1085, 0, "startToggle", { 76, 710, 27, 49 } },
-    { 945, 1085, 0, "startPrefix", { 103, 710, 25, 49 } },
-    { 945, 1085, 0, "startSlider", { 130, 710, 67, 49 } },
-    { 945, 1085, 0, "startSuffix", { 201, 710, 46, 49 } },
+    { 945, 1085, 0, "startGroup", { 60, 671, 237, 98 } },
+    { 945, 1085, 0, "endGroup", { 648, 671, 237, 98 } },
+    { 945, 1085, 0, "generate", { 307, 671, 330, 98 } },
+    { 945, 1085, 0, "startCaption", { 74, 680, 209, 21 } },
+    { 945, 1085, 0, "startToggle", { 74, 710, 27, 49 } },
+    { 945, 1085, 0, "startPrefix", { 101, 710, 25, 49 } },
+    { 945, 1085, 0, "startSlider", { 128, 710, 105, 49 } },
+    { 945, 1085, 0, "startSuffix", { 237, 710, 46, 49 } },
     { 945, 1085, 0, "waveformFrame", { 42, 801, 861, 210 } },
     { 945, 1085, 0, "waveform", { 49, 808, 847, 196 } },
     // 945x1085 Tactical
@@ -192,14 +192,14 @@ const LayoutRow layoutTable[] = {
     { 945, 1085, 1, "readingCaption", { 238, 481, 215, 25 } },
     { 945, 1085, 1, "barCaption", { 519, 481, 87, 25 } },
     { 945, 1085, 1, "options", { 42, 657, 861, 126 } },
-    { 945, 1085, 1, "startGroup", { 60, 671, 199, 98 } },
-    { 945, 1085, 1, "endGroup", { 686, 671, 199, 98 } },
-    { 945, 1085, 1, "generate", { 269, 671, 406, 98 } },
-    { 945, 1085, 1, "startCaption", { 76, 680, 167, 21 } },
-    { 945, 1085, 1, "startToggle", { 76, 710, 23, 49 } },
-    { 945, 1085, 1, "startPrefix", { 99, 710, 25, 49 } },
-    { 945, 1085, 1, "startSlider", { 126, 710, 67, 49 } },
-    { 945, 1085, 1, "startSuffix", { 197, 710, 46, 49 } },
+    { 945, 1085, 1, "startGroup", { 60, 671, 233, 98 } },
+    { 945, 1085, 1, "endGroup", { 652, 671, 233, 98 } },
+    { 945, 1085, 1, "generate", { 303, 671, 338, 98 } },
+    { 945, 1085, 1, "startCaption", { 74, 680, 205, 21 } },
+    { 945, 1085, 1, "startToggle", { 74, 710, 23, 49 } },
+    { 945, 1085, 1, "startPrefix", { 97, 710, 25, 49 } },
+    { 945, 1085, 1, "startSlider", { 124, 710, 105, 49 } },
+    { 945, 1085, 1, "startSuffix", { 233, 710, 46, 49 } },
     { 945, 1085, 1, "waveformFrame", { 42, 801, 861, 210 } },
     { 945, 1085, 1, "waveform", { 49, 808, 847, 196 } },
     // 610x700 Standard
@@ -227,14 +227,14 @@ const LayoutRow layoutTable[] = {
     { 610, 700, 0, "readingCaption", { 154, 310, 138, 16 } },
     { 610, 700, 0, "barCaption", { 331, 310, 67, 16 } },
     { 610, 700, 0, "options", { 28, 423, 554, 82 } },
-    { 610, 700, 0, "startGroup", { 39, 432, 129, 64 } },
-    { 610, 700, 0, "endGroup", { 442, 432, 129, 64 } },
-    { 610, 700, 0, "generate", { 175, 432, 259, 64 } },
-    { 610, 700, 0, "startCaption", { 49, 437, 109, 14 } },
-    { 610, 700, 0, "startToggle", { 49, 457, 18, 32 } },
-    { 610, 700, 0, "startPrefix", { 67, 457, 16, 32 } },
-    { 610, 700, 0, "startSlider", { 84, 457, 43, 32 } },
-    { 610, 700, 0, "startSuffix", { 129, 457, 29, 32 } },
+    { 610, 700, 0, "startGroup", { 39, 432, 152, 64 } },
+    { 610, 700, 0, "endGroup", { 419, 432, 152, 64 } },
+    { 610, 700, 0, "generate", { 198, 432, 214, 64 } },
+    { 610, 700, 0, "startCaption", { 48, 437, 134, 14 } },
+    { 610, 700, 0, "startToggle", { 48, 457, 18, 32 } },
+    { 610, 700, 0, "startPrefix", { 66, 457, 16, 32 } },
+    { 610, 700, 0, "startSlider", { 83, 457, 68, 32 } },
+    { 610, 700, 0, "startSuffix", { 153, 457, 29, 32 } },
     { 610, 700, 0, "waveformFrame", { 28, 516, 554, 136 } },
     { 610, 700, 0, "waveform", { 33, 521, 544, 126 } },
 
@@ -474,20 +474,20 @@ TEST_F (EditorLayout, RowHelpersReserveTheSuffixInBothLanguages)
     setUiLanguage (UiLanguage::chinese);
     EXPECT_EQ (workRowPrefixWidth (1.0f), 14);
     EXPECT_EQ (workRowSuffixWidth (1.0f), 26);
-    EXPECT_EQ (workRowWidth (1.0f), 14 + 1 + 38 + 2 + 26);
-    EXPECT_EQ (workRowWidth (0.75f), 11 + 1 + 29 + 2 + 20);
+    EXPECT_EQ (workRowWidth (1.0f), 14 + 1 + 60 + 2 + 26);
+    EXPECT_EQ (workRowWidth (0.75f), 11 + 1 + 45 + 2 + 20);
 
     const auto row = workRowLayout (100, 1.0f);
     EXPECT_EQ (row.prefixX, 100);
     EXPECT_EQ (row.numberX, 115);
-    EXPECT_EQ (row.numberWidth, 38);
-    EXPECT_EQ (row.suffixX, 155);
+    EXPECT_EQ (row.numberWidth, 60);
+    EXPECT_EQ (row.suffixX, 177);
     EXPECT_EQ (row.suffixWidth, 26);
 
     setUiLanguage (UiLanguage::english);
     EXPECT_EQ (workRowSuffixWidth (1.0f), 0);
     EXPECT_GT (workRowPrefixWidth (1.0f), 1);
-    EXPECT_EQ (workRowWidth (1.0f), workRowPrefixWidth (1.0f) + 1 + 38 + 2 + 26);
+    EXPECT_EQ (workRowWidth (1.0f), workRowPrefixWidth (1.0f) + 1 + 60 + 2 + 26);
 }
 
 TEST_F (EditorLayout, ScaledDesignValuesRoundHalvesAwayFromZeroAndTheGridHalvesToEven)

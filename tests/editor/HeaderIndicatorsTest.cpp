@@ -2,13 +2,18 @@
 // chooses, their painting, and the click rule with a real popup menu under the display.
 
 #include "editor/AnnouncementLanguageIndicator.h"
+#include "editor/HeaderIndicatorHelpers.h"
 #include "editor/VoicePackIndicator.h"
+#include "../ui/LookTestSupport.h"
 #include "harness/MessagePump.h"
 #include "harness/SyntheticMouseEvent.h"
+#include "support/JuceCompat.h"
 #include "support/UiLanguage.h"
+#include "ui/UiFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace
@@ -204,6 +209,51 @@ TEST (HeaderIndicators, BracketsWidenTheTextAndANarrowIndicatorCutsItOffAtTheRig
     const auto narrow = inkColumns (render (language, 18, 20), juce::Colours::black);
     EXPECT_LE (narrow.getEnd(), 18);
     EXPECT_FALSE (narrow.isEmpty()) << "what fits is still drawn, without wrapping";
+}
+
+TEST (HeaderIndicators, TheArrowIsATriangleAsLargeAsItsSizeAtEverySize)
+{
+    using namespace LookTestSupport;
+
+    // The indicators' font at the smallest, the design and the largest window.
+    for (const auto scale : { 0.75f, 1.0f, 1.75f })
+        for (const auto open : { false, true })
+        {
+            SCOPED_TRACE ("scale " + std::to_string (scale) + (open ? ", open" : ", closed"));
+
+            const juce::Font font (makeUiFont (9.0f * scale));
+            const auto height = juce::roundToInt (14.0f * scale);
+            const auto image = paintInto (160, height, [&] (juce::Graphics& g)
+                                          { paintHeaderIndicator (g, 160, height, "EN", false, open, font, juce::Colours::white); });
+
+            // The arrow is all the ink right of the tag and its blank.
+            const auto arrowX = (int) std::ceil (cw::compat::stringWidth (font, "EN "));
+            const auto arrow = inkBounds (image, 96, { arrowX, 0, 160 - arrowX, height });
+            const auto expected = juce::jmax (4.0f, 0.58f * font.getHeight());
+
+            ASSERT_FALSE (arrow.isEmpty());
+            EXPECT_GE ((float) arrow.getWidth(), 0.6f * expected) << "a dot instead of an arrow";
+            EXPECT_GE ((float) arrow.getHeight(), 0.6f * expected) << "a dot instead of an arrow";
+
+            // Which way it points: the row (open) or column (closed) at its tip holds less ink than
+            // the one at its base.
+            const auto inkedAlong = [&image] (juce::Point<int> start, juce::Point<int> step, int count)
+            {
+                int inked = 0;
+
+                for (int i = 0; i < count; ++i)
+                    inked += image.getPixelAt (start.x + i * step.x, start.y + i * step.y).getAlpha() > 96 ? 1 : 0;
+
+                return inked;
+            };
+
+            if (open)
+                EXPECT_LT (inkedAlong (arrow.getBottomLeft().translated (0, -1), { 1, 0 }, arrow.getWidth()),
+                           inkedAlong (arrow.getTopLeft(), { 1, 0 }, arrow.getWidth()));
+            else
+                EXPECT_LT (inkedAlong (arrow.getTopLeft(), { 0, 1 }, arrow.getHeight()),
+                           inkedAlong (arrow.getTopRight().translated (-1, 0), { 0, 1 }, arrow.getHeight()));
+        }
 }
 
 TEST (HeaderIndicators, TheValueChangesTheTagAndTheTextColourIsUsedForAllOfIt)

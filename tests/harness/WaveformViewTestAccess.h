@@ -16,6 +16,21 @@ struct WaveformViewTestAccess
         view.startExternalDrag = std::move (starter);
     }
 
+    /** Ends a running reveal as its last timer tick would, one second after it began: the view then
+        shows the whole waveform and its hint. Nothing when no reveal runs. */
+    static void finishReveal (WaveformView& view)
+    {
+        if (! view.fading)
+            return;
+
+        auto clock = view.clock;
+        const auto end = view.fadeStart + 1000u;
+        view.clock = [end]
+        { return end; };
+        view.timerCallback();
+        view.clock = std::move (clock);
+    }
+
     static bool dragStarted (const WaveformView& view) { return view.dragStarted; }
     static float spinnerPhase (const WaveformView& view) { return view.spinnerPhase; }
     static juce::File currentCueFile (const WaveformView& view) { return view.currentCueFile(); }

@@ -1,5 +1,6 @@
 #include "ui/PaintHelpers.h"
 
+#include "LookTestSupport.h"
 #include "PaintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ juce::Colour expectedOutline (const ThemePalette& p, bool on)
     if (on)
         return p.isTactical() ? p.divider.withAlpha ((juce::uint8) 0xa6) : p.accent.withAlpha ((juce::uint8) 0xd9);
 
-    return p.isTactical() ? juce::Colours::transparentBlack : p.divider.withAlpha ((juce::uint8) 0x80);
+    return p.isTactical() ? p.textMuted : p.divider.withAlpha ((juce::uint8) 0x80);
 }
 } // namespace
 
@@ -71,11 +72,31 @@ TEST (DrawButtonFace, APressedFaceIsDarkerAndSitsHalfAPixelLower)
         EXPECT_TRUE (PaintTest::near (face (palette, true, true, true).getPixelAt (30, 15), palette.highlight.darker (0.08f), 1));
     }
 
-    // A Tactical face that is off has no outline: only the fill's half rows show.
+    // A pressed Tactical face that is off: half a pixel lower, so its top row and the row below
+    // the face are only partly covered.
     const auto image = face (makeThemePalette (1), false, true, false);
-    EXPECT_NEAR (PaintTest::alphaAt (image, 30, 0), 128, 2);  // top row half covered
-    EXPECT_NEAR (PaintTest::alphaAt (image, 30, 30), 128, 2); // one half row below the face
+    EXPECT_GT (PaintTest::alphaAt (image, 30, 0), 0);
+    EXPECT_LT (PaintTest::alphaAt (image, 30, 0), 255);
+    EXPECT_GT (PaintTest::alphaAt (image, 30, 30), 0);
+    EXPECT_LT (PaintTest::alphaAt (image, 30, 30), 255);
     EXPECT_EQ (PaintTest::alphaAt (image, 30, 31), 0);
+}
+
+TEST (DrawButtonFace, AFaceThatIsOffStandsOutOfTheTacticalPanelsByItsOutline)
+{
+    // An unticked checkbox, the clear button and the settings page's buttons sit on the Tactical
+    // background and surface: their outline must stand out by 3:1 at least.
+    const auto palette = makeThemePalette (1);
+
+    for (const auto panel : { palette.background, palette.surface, palette.fieldBackground })
+    {
+        const auto image = PaintTest::render (60, 32, [&] (juce::Graphics& g)
+                                              { drawButtonFace (g, { 0.0f, 0.0f, 60.0f, 30.0f }, palette, false, false, false); },
+                                              panel);
+        const auto outline = image.getPixelAt (30, 0); // the outline covers the top row
+
+        EXPECT_GE (LookTestSupport::contrastRatio (outline, panel), 3.0) << PaintTest::hex (outline) << " on " << PaintTest::hex (panel);
+    }
 }
 
 TEST (DrawButtonFace, DrawsNothingInAnEmptyRectangle)

@@ -6,6 +6,7 @@
 
 #include "LookTestSupport.h"
 #include "harness/TemporaryUserFolders.h"
+#include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
 #include "ui/UiFonts.h"
 
@@ -565,6 +566,48 @@ TEST_F (LookAndFeelTest, AHighlightedPopupItemIsFilledWithTheHighlightAndATicked
     EXPECT_TRUE (closeTo (mostOpaquePixel (ticked, { 8, 0, 18, 22 }).withAlpha ((juce::uint8) 255), tactical.accent, 10));
     EXPECT_GE (inkBounds (ticked, 60, { 27, 0, 133, 22 }).getX(), 26);
     EXPECT_FALSE (hasInk (ticked, { 0, 0, 8, 22 }));
+}
+
+TEST_F (LookAndFeelTest, ThePopupTickIsABoldMarkInBothLanguagesAndAtEveryScale)
+{
+    // A tick from a face is either missing from ours or the fallback face's thin root sign: the
+    // mark must be as wide as a good part of the text height, with strokes two pixels thick.
+    for (const auto language : { UiLanguage::english, UiLanguage::chinese })
+        for (const auto scale : { 0.75f, 1.0f, 1.75f })
+        {
+            SCOPED_TRACE ("scale " + std::to_string (scale));
+            setUiLanguage (language);
+            lookAndFeel.setScale (scale);
+
+            const auto itemHeight = juce::roundToInt (22.0f * scale);
+            const auto ticked = paintInto (160, itemHeight, [&] (juce::Graphics& g)
+                                           { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 160, itemHeight }, false, true, false, true, false, "X", {}, nullptr, nullptr); });
+
+            const juce::Rectangle<int> tickArea (8, 0, 18, itemHeight);
+            const auto tick = inkBounds (ticked, 128, tickArea);
+            const auto textHeight = 13.0f * scale;
+
+            ASSERT_FALSE (tick.isEmpty());
+            EXPECT_GE ((float) tick.getWidth(), 0.5f * textHeight);
+            EXPECT_GE ((float) tick.getHeight(), 0.35f * textHeight);
+
+            // Thick strokes: most inked rows hold at least two well-inked pixels.
+            int thickRows = 0;
+
+            for (int y = tick.getY(); y < tick.getBottom(); ++y)
+            {
+                int inked = 0;
+
+                for (int x = tick.getX(); x < tick.getRight(); ++x)
+                    inked += ticked.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+
+                thickRows += inked >= 2 ? 1 : 0;
+            }
+
+            EXPECT_GE (thickRows, tick.getHeight() * 2 / 3);
+        }
+
+    setUiLanguage (UiLanguage::system);
 }
 
 TEST_F (LookAndFeelTest, PopupItemTextUsesTheGivenColourAndTheShortcutSitsAtTheRight)

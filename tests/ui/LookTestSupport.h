@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 
 /** Pixel probes for the look tests: paint into a software image, then ask where the ink is and
@@ -141,6 +142,26 @@ inline double brightness (const juce::Image& image, juce::Rectangle<int> area)
         }
 
     return sum;
+}
+
+/** The relative luminance of an sRGB colour (0 black to 1 white), its alpha ignored. */
+inline double relativeLuminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 channel)
+    {
+        const auto v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** How well two opaque colours stand apart: 1 for equal colours, 21 for black on white (the
+    measure readability guidelines ask 4.5 of small text and 3 of a control's outline for). */
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
 }
 
 /** A hex string of the colour, for failure messages. */

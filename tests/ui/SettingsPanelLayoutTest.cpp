@@ -56,14 +56,14 @@ struct LayoutCase
 
 const LayoutCase layoutCases[] = {
     // The design case: a 508-wide column (the page beside its scroll bar), both boxes unticked.
-    { 508, 1.0f, false, false, 0, 16 + 8 + 108 + 8 + 28 + 12 + 94 + 12 + 28 + 12 + 28 + 8, { { "voicePackHeading", { 16, 0, 476, 16 } }, { "voicePackTable", { 84, 24, 340, 108 } }, { "voicePackHint", { 84, 140, 340, 28 } }, { "systemHeading", { 16, 180, 392, 16 } }, { "sampleRateLine", { 16, 204, 392, 18 } }, { "versionLine", { 16, 230, 392, 18 } }, { "softwareUpdateButton", { 412, 218, 76, 28 } }, { "reportIssueToggle", { 16, 289, 22, 22 } }, { "reportIssueHeading", { 46, 293, 446, 14 } }, { "debugLogToggle", { 16, 329, 22, 22 } }, { "debugLogHeading", { 46, 333, 120, 14 } } }, { 238, 102 }, {} },
+    { 508, 1.0f, false, false, 0, 16 + 8 + 108 + 8 + 28 + 12 + 94 + 12 + 28 + 12 + 28 + 8, { { "voicePackHeading", { 16, 0, 476, 16 } }, { "voicePackTable", { 84, 24, 340, 108 } }, { "voicePackHint", { 84, 140, 340, 28 } }, { "systemHeading", { 16, 180, 354, 16 } }, { "sampleRateLine", { 16, 204, 354, 18 } }, { "versionLine", { 16, 230, 354, 18 } }, { "softwareUpdateButton", { 374, 218, 114, 28 } }, { "reportIssueToggle", { 16, 289, 22, 22 } }, { "reportIssueHeading", { 46, 293, 446, 14 } }, { "debugLogToggle", { 16, 329, 22, 22 } }, { "debugLogHeading", { 46, 333, 120, 14 } } }, { 230, 110 }, {} },
     // The report form pushes the debug row down; three preview rows under the 28-pixel header.
-    { 508, 1.0f, true, true, 3, 612, { { "reportIssueToggle", { 16, 289, 22, 22 } }, { "feedbackHint", { 16, 334, 476, 28 } }, { "feedbackEditor", { 16, 370, 476, 56 } }, { "reportIssueButton", { 16, 434, 72, 36 } }, { "debugLogToggle", { 16, 485, 22, 22 } }, { "debugLogHeading", { 46, 489, 120, 14 } }, { "cuePreviewArea", { 84, 518, 340, 28 + 3 * 22 } } }, { 238, 102 }, { 113, 113, 114 } },
+    { 508, 1.0f, true, true, 3, 612, { { "reportIssueToggle", { 16, 289, 22, 22 } }, { "feedbackHint", { 16, 334, 476, 28 } }, { "feedbackEditor", { 16, 370, 476, 56 } }, { "reportIssueButton", { 16, 434, 111, 36 } }, { "debugLogToggle", { 16, 485, 22, 22 } }, { "debugLogHeading", { 46, 489, 120, 14 } }, { "cuePreviewArea", { 84, 518, 340, 28 + 3 * 22 } } }, { 230, 110 }, { 113, 113, 114 } },
     // The smallest window: 94 x 0.75 = 70.5 rounds to 71, 18 x 0.75 = 13.5 to 14, 22 x 0.75 = 16.5
     // to 17 (halves away from zero, not to the even neighbour).
-    { 379, 0.75f, true, true, 0, 407, { { "voicePackHeading", { 12, 0, 355, 12 } }, { "voicePackTable", { 62, 18, 255, 81 } }, { "voicePackHint", { 62, 105, 255, 21 } }, { "systemHeading", { 12, 135, 292, 12 } }, { "sampleRateLine", { 12, 153, 292, 14 } }, { "versionLine", { 12, 173, 292, 14 } }, { "softwareUpdateButton", { 307, 165, 57, 21 } }, { "reportIssueToggle", { 12, 217, 17, 17 } }, { "reportIssueHeading", { 35, 220, 332, 11 } }, { "feedbackHint", { 12, 251, 355, 21 } }, { "feedbackEditor", { 12, 278, 355, 42 } }, { "reportIssueButton", { 12, 326, 54, 27 } }, { "debugLogToggle", { 12, 364, 17, 17 } }, { "debugLogHeading", { 35, 367, 90, 11 } }, { "noPreviewLabel", { 62, 389, 255, 18 } } }, { 178, 77 }, {} },
+    { 379, 0.75f, true, true, 0, 407, { { "voicePackHeading", { 12, 0, 355, 12 } }, { "voicePackTable", { 62, 18, 255, 81 } }, { "voicePackHint", { 62, 105, 255, 21 } }, { "systemHeading", { 12, 135, 262, 12 } }, { "sampleRateLine", { 12, 153, 262, 14 } }, { "versionLine", { 12, 173, 262, 14 } }, { "softwareUpdateButton", { 277, 165, 87, 21 } }, { "reportIssueToggle", { 12, 217, 17, 17 } }, { "reportIssueHeading", { 35, 220, 332, 11 } }, { "feedbackHint", { 12, 251, 355, 21 } }, { "feedbackEditor", { 12, 278, 355, 42 } }, { "reportIssueButton", { 12, 326, 85, 27 } }, { "debugLogToggle", { 12, 364, 17, 17 } }, { "debugLogHeading", { 35, 367, 90, 11 } }, { "noPreviewLabel", { 62, 389, 255, 18 } } }, { 170, 85 }, {} },
     // 1.25: 94 -> 117.5 -> 118, 18 -> 22.5 -> 23, 22 -> 27.5 -> 28, 14 -> 17.5 -> 18.
-    { 645, 1.25f, true, true, 2, 732, { { "voicePackHeading", { 20, 0, 605, 20 } }, { "voicePackTable", { 110, 30, 425, 135 } }, { "voicePackHint", { 110, 175, 425, 35 } }, { "systemHeading", { 20, 225, 500, 20 } }, { "sampleRateLine", { 20, 255, 500, 23 } }, { "versionLine", { 20, 288, 500, 23 } }, { "softwareUpdateButton", { 525, 273, 95, 35 } }, { "reportIssueToggle", { 20, 361, 28, 28 } }, { "reportIssueHeading", { 58, 366, 567, 18 } }, { "feedbackHint", { 20, 418, 605, 35 } }, { "feedbackEditor", { 20, 463, 605, 70 } }, { "reportIssueButton", { 20, 543, 90, 45 } }, { "debugLogToggle", { 20, 606, 28, 28 } }, { "debugLogHeading", { 58, 611, 150, 18 } }, { "cuePreviewArea", { 110, 648, 425, 28 + 2 * 28 } } }, { 297, 128 }, { 141, 141, 143 } },
+    { 645, 1.25f, true, true, 2, 732, { { "voicePackHeading", { 20, 0, 605, 20 } }, { "voicePackTable", { 110, 30, 425, 135 } }, { "voicePackHint", { 110, 175, 425, 35 } }, { "systemHeading", { 20, 225, 453, 20 } }, { "sampleRateLine", { 20, 255, 453, 23 } }, { "versionLine", { 20, 288, 453, 23 } }, { "softwareUpdateButton", { 478, 273, 142, 35 } }, { "reportIssueToggle", { 20, 361, 28, 28 } }, { "reportIssueHeading", { 58, 366, 567, 18 } }, { "feedbackHint", { 20, 418, 605, 35 } }, { "feedbackEditor", { 20, 463, 605, 70 } }, { "reportIssueButton", { 20, 543, 138, 45 } }, { "debugLogToggle", { 20, 606, 28, 28 } }, { "debugLogHeading", { 58, 611, 150, 18 } }, { "cuePreviewArea", { 110, 648, 425, 28 + 2 * 28 } } }, { 290, 135 }, { 141, 141, 143 } },
 };
 } // namespace
 
@@ -147,7 +147,7 @@ TEST_F (SettingsPanelLayout, TheColumnTakesTheWholeWidthUntilItScrollsThenTheWid
     EXPECT_EQ (content.getWidth(), 508);
     EXPECT_EQ (content.getHeight(), 518);
     EXPECT_EQ (Access::voicePackTable (panel).getBounds(), Rect (84, 24, 340, 108));
-    EXPECT_EQ (Access::voicePackTable (panel).getHeader().getColumnWidth (11), 238);
+    EXPECT_EQ (Access::voicePackTable (panel).getHeader().getColumnWidth (11), 230) << "the status column is as wide as \"Installed · Selected\"";
 }
 
 TEST_F (SettingsPanelLayout, TheLogoSitsInTheBottomRightCornerAndTheFooterNoticeIsCentredAboveTheBottomMargin)
@@ -176,7 +176,7 @@ TEST_F (SettingsPanelLayout, TickingReportIssueShowsTheFormAndUntickingHidesItKe
     const auto debugRowBefore = Access::debugLogToggle (panel).getY();
 
     EXPECT_FALSE (Access::feedbackEditor (panel).isVisible());
-    EXPECT_NEAR (Access::reportIssueHeading (panel).getAlpha(), 0.45f, 0.5f / 255.0f);
+    EXPECT_FLOAT_EQ (Access::reportIssueHeading (panel).getAlpha(), 1.0f) << "an unticked box's heading is not dimmed";
 
     tick (toggle);
     EXPECT_TRUE (Access::feedbackHint (panel).isVisible());

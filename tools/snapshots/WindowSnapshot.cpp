@@ -1,10 +1,12 @@
 #include "WindowSnapshot.h"
 
+#include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/WaveformViewTestAccess.h"
 
 #include <optional>
 
@@ -47,6 +49,10 @@ juce::Image renderWindow (const WindowSnapshotSpec& spec)
         editor.refreshStatus();
         MessagePump::runFor (10);
         editor.refreshStatus();
+
+        // A cue track that has just loaded is revealed over one second: picture the window as a
+        // person sees it after that, with the whole waveform.
+        WaveformViewTestAccess::finishReveal (EditorTestAccess::waveformView (editor));
 
         image = window.snapshot (spec.pixelScale);
         host.reset();
