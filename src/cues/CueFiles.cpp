@@ -3,6 +3,7 @@
 #include "cues/CueTrackWriter.h"
 #include "support/PlatformFiles.h"
 #include "support/PlatformFolders.h"
+#include "support/PrivateFolder.h"
 
 #include <cstring>
 #include <limits>
@@ -14,8 +15,7 @@ namespace
     const juce::String renderLeftoverPrefix { ".Cuewrigth_cue_" };
     const juce::String dragPrefix { "drag_" };
 
-    /** How many numbered names a drag copy of one render may take before the render itself is
-        dragged instead. */
+    /** How many numbered names a drag copy of one render may take before the drag gives up. */
     constexpr int maxDragCopyNames = 100;
 
     bool isAllDigits (const juce::String& text)
@@ -33,40 +33,13 @@ namespace
         return file.getFileExtension().equalsIgnoreCase (".wav");
     }
 
+    /** Drag-out copies are handed to other programs, which may use them in place: they live in the
+        user's own cache folder, never in the shared temporary folder, where another local user
+        could plant a link or a file of the copy's name. */
     juce::File dragFolder()
     {
-        return PlatformFolders::temporary().getChildFile ("Cuewright");
-    }
-
-    /** Whether two files hold the same bytes; read in large blocks, since a drag asks this of a
-        whole cue track on the message thread. */
-    bool haveSameContent (const juce::File& a, const juce::File& b)
-    {
-        if (a.getSize() != b.getSize())
-            return false;
-
-        juce::FileInputStream inA (a), inB (b);
-
-        if (! inA.openedOk() || ! inB.openedOk())
-            return false;
-
-        constexpr int blockSize = 1 << 20;
-        juce::HeapBlock<char> blockA (blockSize), blockB (blockSize);
-
-        for (;;)
-        {
-            const auto readA = inA.read (blockA, blockSize);
-            const auto readB = inB.read (blockB, blockSize);
-
-            if (readA != readB || readA < 0)
-                return false;
-
-            if (readA == 0)
-                return true;
-
-            if (std::memcmp (blockA, blockB, (size_t) readA) != 0)
-                return false;
-        }
+        const auto cache = PlatformFolders::userCache();
+        return cache == juce::File() ? juce::File() : cache.getChildFile ("Cuewright");
     }
 
     /** Every entry directly inside a folder, hidden ones included. */
@@ -292,6 +265,11 @@ void deleteSessionCueFiles (juce::int32 n, const juce::File& currentOutput)
 //==============================================================================
 juce::File makeDragTempFile (const juce::File& source, const juce::String& suffix)
 {
+    const auto folder = dragFolder();
+
+    if (folder == juce::File())
+        return {};
+
     auto base = source.getFullPathName().isEmpty() ? juce::String() : source.getFileNameWithoutExtension();
 
     if (base.isEmpty())
@@ -307,7 +285,7 @@ juce::File makeDragTempFile (const juce::File& source, const juce::String& suffi
         name << "_t" << juce::String (source.getLastModificationTime().toMilliseconds());
 
     const auto extension = source.getFullPathName().isEmpty() ? juce::String() : source.getFileExtension();
-    return dragFolder().getChildFile (name + extension);
+    return folder.getChildFile (name + extension);
 }
 
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
@@ -317,32 +295,37 @@ juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
 
     const auto name = makeDragTempFile (source, suffix);
 
-    if (name == source)
-        return name;
+    if (name == juce::File())
+        return {};
 
-    name.getParentDirectory().createDirectory();
+    const PrivateFolder folder (name.getParentDirectory());
+
+    if (! folder.isOpen())
+        return {};
 
     // A copy handed to a host may be used in place by the host's project, so no copy is ever
     // deleted or written over here. The same render keeps one copy, found again by its name and
     // content; a file of that name with other content (a render within the same second of the
     // file time, or a copy a host changed) stays, and the copy takes the next free numbered name.
+    // The rendered track itself is never offered: a target may move what it is given away.
     for (int attempt = 1; attempt <= maxDragCopyNames; ++attempt)
     {
-        const auto candidate = attempt == 1 ? name
-                                            : name.getSiblingFile (name.getFileNameWithoutExtension() + "_" + juce::String (attempt)
-                                                                   + name.getFileExtension());
+        const auto candidate = attempt == 1 ? name.getFileName()
+                                            : name.getFileNameWithoutExtension() + "_" + juce::String (attempt) + name.getFileExtension();
 
-        if (candidate.exists())
-        {
-            if (candidate.existsAsFile() && haveSameContent (candidate, source))
-                return candidate;
+        if (folder.holdsCopyOf (candidate, source))
+            return folder.getFile().getChildFile (candidate);
 
+        if (folder.contains (candidate))
             continue;
-        }
 
-        // A copy that fails half-way is removed again by the file system layer.
-        return source.copyFileTo (candidate) ? candidate : source;
+        switch (folder.writeCopy (candidate, source))
+        {
+            case PrivateFolder::CopyResult::written:   return folder.getFile().getChildFile (candidate);
+            case PrivateFolder::CopyResult::nameTaken: continue;
+            case PrivateFolder::CopyResult::failed:    return {};
+        }
     }
 
-    return source;
+    return {};
 }

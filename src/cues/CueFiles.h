@@ -7,7 +7,7 @@
     Layout under the user's documents folder, n being the session's cue number (1-based):
         Documents/Cuewright                                         the cue base folder
         Documents/Cuewright/Cuewrigth_Cue_<n>/Cuewrigth_cue_<n>.wav  the session's cue track
-    Drag-out copies go to <temporary folder>/Cuewright/drag_...
+    Drag-out copies go to <user cache folder>/Cuewright/drag_..., a folder only the user can write.
 
     The numbered names are spelled "Cuewrigth" (not "Cuewright") and must stay so: existing
     sessions and their files rely on them. Every cue file or folder name in the program is built
@@ -78,17 +78,20 @@ void deleteSessionCueFiles (juce::int32 n, const juce::File& currentOutput);
 void deleteCueFolder (juce::int32 n);
 
 /** The name of a drag-out copy of `source`:
-    <temporary folder>/Cuewright/"drag_" + base [+ "_" + suffix] [+ "_t" + mtime] + extension,
+    <user cache folder>/Cuewright/"drag_" + base [+ "_" + suffix] [+ "_t" + mtime] + extension,
     where base is the source's name without extension ("export" when empty) and mtime its last
     modification time in milliseconds since 1970 UTC (only when the source is an existing file).
-    Only names the file; see makeDragCopy. */
+    A default juce::File when the system names no cache folder. Only names the file; see
+    makeDragCopy. */
 juce::File makeDragTempFile (const juce::File& source, const juce::String& suffix);
 
 /** Makes the copy that a drag-out hands to the host (which may move it away, or use it in place):
-    names it with makeDragTempFile, creates its folder and copies `source` there. A copy already
-    made of the same render (same name and content) is reused; no copy is ever deleted or written
-    over, so copies grow only with the renders that were dragged out. Returns the copy; `source`
-    itself when no copy can be made; a default juce::File when `source` is not an existing file.
+    names it with makeDragTempFile, opens its folder as a PrivateFolder (created 0700; refused when
+    it is a link or another user's) and writes a new file of this process's there. A plain file of
+    the user's already holding the same render (same name and content) is reused; no copy is ever
+    deleted or written over, so copies grow only with the renders that were dragged out. Returns
+    the copy; a default juce::File when `source` is not an existing file or no copy can be made:
+    `source` itself is never returned, since a target may move it away.
     Reads the whole file: message thread or any job thread, never the audio thread. */
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix);
 

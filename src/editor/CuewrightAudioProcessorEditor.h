@@ -13,6 +13,7 @@
 #include "engine/WorkflowState.h"
 #include "support/FeedbackReport.h"
 #include "support/ReleaseFeed.h"
+#include "support/XdndProxiedDrops.h"
 #include "ui/CuewrightLookAndFeel.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ThemePalette.h"
@@ -271,6 +272,10 @@ private:
     bool lastDisplayedOverlay = false;
     bool lastDisplayedLampOn = false, lastDisplayedLampGlow = false; ///< the lamp's or tag's blink phase
     bool displayHiddenByDialog = false; ///< a dialog was up since the display was last repainted
+
+    // A host that embeds the window behind an XDND proxy (Ardour's LV2 windows) has its drops
+    // reach the window through it; see XdndProxiedDrops.
+    XdndProxiedDrops proxiedDrops;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessorEditor)
 };

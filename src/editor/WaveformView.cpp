@@ -37,11 +37,11 @@ juce::String externalDragItem (const juce::File& file)
 WaveformView::WaveformView (juce::AudioThumbnail& thumbnailToShow)
     : thumbnail (thumbnailToShow), clock ([]
                                           { return juce::Time::getMillisecondCounter(); })
-    , startExternalDrag ([] (const juce::File& file)
+    , startExternalDrag ([this] (const juce::File& file)
                          {
-                             // Move allowed: the host may take the file away, which is why it is
-                             // handed a copy.
-                             juce::DragAndDropContainer::performExternalDragDropOfFiles ({ externalDragItem (file) }, true, nullptr, nullptr); })
+                             // Move allowed: the target may take the file away, which is why it
+                             // is handed a copy.
+                             externalDrag.start ({ externalDragItem (file) }); })
 {
     thumbnail.addChangeListener (this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ExternalFileDrag.h"
 #include "ui/ThemePalette.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -64,8 +65,8 @@ private:
     /** filePath when it names an existing file, else the provider's file, else none. */
     juce::File currentCueFile() const;
 
-    /** A temporary copy to drag (the host may move the dragged file); the cue WAV itself when no
-        copy can be made; none without a source. */
+    /** A throw-away copy to drag (the target may move the dragged file away); none when no copy
+        can be made or there is no source: the cue WAV itself is never dragged. */
     juce::File makeDragCopy() const;
 
     /** Starts the one-second reveal of a newly loaded waveform. */
@@ -89,6 +90,9 @@ private:
     /** The millisecond counter the reveal is timed with: juce::Time::getMillisecondCounter, or a
         test's own clock. */
     std::function<juce::uint32()> clock;
+
+    /** Starts the platform's drags; a target may move what it is given. */
+    ExternalFileDrag externalDrag;
 
     /** Hands one file to the platform's external file drag, or to a test that watches what is
         offered. */

@@ -53,6 +53,15 @@ namespace PlatformFolders
         return home == juce::File() ? juce::File() : home.getChildFile (".config");
     }
 
+    juce::File userCache()
+    {
+        if (auto cacheHome = absoluteFolderFromEnvironment ("XDG_CACHE_HOME"); cacheHome != juce::File())
+            return cacheHome;
+
+        const auto home = userHome();
+        return home == juce::File() ? juce::File() : home.getChildFile (".cache");
+    }
+
     juce::File temporary()
     {
         if (auto tmp = absoluteFolderFromEnvironment ("TMPDIR"); tmp != juce::File())

@@ -18,6 +18,10 @@ namespace PlatformFolders
     /** The per-user application-data folder: $XDG_CONFIG_HOME when absolute, else ~/.config. */
     juce::File applicationData();
 
+    /** The per-user cache folder: $XDG_CACHE_HOME when absolute, else ~/.cache; it may not exist yet.
+        Unlike the temporary folder it belongs to the user alone. */
+    juce::File userCache();
+
     /** The folder for temporary files: $TMPDIR, else /tmp. */
     juce::File temporary();
 } // namespace PlatformFolders

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
     struct CueFilesTest : ::testing::Test
     {
         TemporaryUserFolders folders;
         juce::File base = folders.documents().getChildFile ("Cuewright");
+        juce::File dragFolder = folders.home().getChildFile (".cache/Cuewright");
 
         juce::File makeFile (const juce::File& file, const juce::String& content = "x") const
         {
@@ -306,11 +310,11 @@ TEST_F (CueFilesTest, ADragCopyIsNamedAfterTheTrackVoiceAndRenderTime)
     ASSERT_TRUE (track.setLastModificationTime (time));
 
     const auto expected = "drag_Cuewrigth_cue_3_female_t" + juce::String (track.getLastModificationTime().toMilliseconds()) + ".wav";
-    EXPECT_EQ (makeDragTempFile (track, "female"), folders.temporary().getChildFile ("Cuewright/" + expected));
-    EXPECT_EQ (makeDragTempFile ({}, {}), folders.temporary().getChildFile ("Cuewright/drag_export"));
+    EXPECT_EQ (makeDragTempFile (track, "female"), dragFolder.getChildFile (expected));
+    EXPECT_EQ (makeDragTempFile ({}, {}), dragFolder.getChildFile ("drag_export"));
     EXPECT_EQ (makeDragTempFile (cueFileForNumber (8), "male").getFileName(), "drag_Cuewrigth_cue_8_male.wav");
     EXPECT_EQ (makeDragTempFile (folders.root().getChildFile ("a.b/noext"), {}).getFileName(), "drag_noext");
-    EXPECT_EQ (makeDragTempFile (track, "../../x").getParentDirectory(), folders.temporary().getChildFile ("Cuewright"));
+    EXPECT_EQ (makeDragTempFile (track, "../../x").getParentDirectory(), dragFolder);
 }
 
 TEST_F (CueFilesTest, DragCopiesOfEarlierRendersAreNeverDeleted)
@@ -375,12 +379,96 @@ TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANu
     }
 }
 
-TEST_F (CueFilesTest, WhenNoCopyCanBeMadeTheTrackItselfIsDragged)
+TEST_F (CueFilesTest, DragCopiesLiveInTheUsersOwnCacheInAFolderOnlyTheUserCanOpen)
+{
+    // Even with no TMPDIR, when the temporary folder is the /tmp that every local user shares.
+    unsetenv ("TMPDIR");
+    const auto track = makeFile (cueFileForNumber (3), "render");
+
+    const auto copy = makeDragCopy (track, "male");
+
+    ASSERT_TRUE (copy.existsAsFile());
+    EXPECT_EQ (copy.getParentDirectory(), dragFolder);
+    EXPECT_EQ (copy.loadFileAsString(), "render");
+    struct stat info {};
+    ASSERT_EQ (lstat (dragFolder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISDIR (info.st_mode));
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, geteuid());
+}
+
+TEST_F (CueFilesTest, ADragFolderThatOthersCouldEnterIsNarrowedToTheUser)
+{
+    ASSERT_TRUE (dragFolder.createDirectory());
+    ASSERT_EQ (chmod (dragFolder.getFullPathName().toRawUTF8(), 0777), 0);
+
+    EXPECT_TRUE (makeDragCopy (makeFile (cueFileForNumber (3)), "male").existsAsFile());
+    struct stat info {};
+    ASSERT_EQ (stat (dragFolder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+}
+
+TEST_F (CueFilesTest, ALinkPlantedWhereTheDragFolderBelongsIsNotFollowed)
+{
+    const auto elsewhere = folders.root().getChildFile ("someone else's folder");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (dragFolder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.createSymbolicLink (dragFolder, true));
+    const auto track = makeFile (cueFileForNumber (3), "render");
+
+    EXPECT_EQ (makeDragCopy (track, "male"), juce::File()) << "no drag rather than a copy redirected";
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (track.loadFileAsString(), "render");
+}
+
+TEST_F (CueFilesTest, ALinkAtTheCopysNameIsNeitherHandedOnNorWrittenThrough)
+{
+    // Planted by someone else while the folder was open to others: a link to a file with the
+    // copy's very bytes, and a link to a file that does not exist yet.
+    const auto track = makeFile (cueFileForNumber (3), "render");
+    const auto name = makeDragTempFile (track, "male");
+    ASSERT_TRUE (dragFolder.createDirectory());
+
+    for (const auto* linked : { "lookalike.wav", "not yet there.wav" })
+    {
+        const auto target = folders.root().getChildFile (linked);
+        target.deleteFile();
+
+        if (juce::String (linked) == "lookalike.wav")
+            makeFile (target, "render");
+
+        name.deleteFile();
+        ASSERT_TRUE (target.createSymbolicLink (name, true));
+
+        const auto copy = makeDragCopy (track, "male");
+
+        ASSERT_NE (copy, juce::File()) << linked;
+        EXPECT_NE (copy, name) << linked;
+        EXPECT_FALSE (copy.isSymbolicLink()) << linked;
+        EXPECT_EQ (copy.getParentDirectory(), dragFolder) << linked;
+        EXPECT_EQ (copy.loadFileAsString(), "render") << linked;
+        EXPECT_TRUE (name.isSymbolicLink()) << "left alone: " << linked;
+        EXPECT_EQ (target.existsAsFile(), juce::String (linked) == "lookalike.wav") << "nothing written through the link: " << linked;
+        copy.deleteFile();
+    }
+}
+
+TEST_F (CueFilesTest, WhenNoCopyCanBeMadeNothingIsOfferedAndNeverTheTrackItself)
 {
     const auto track = makeFile (cueFileForNumber (5), "render");
-    makeFile (folders.temporary().getChildFile ("Cuewright"), "a file where the drag folder belongs");
+    const auto name = makeDragTempFile (track, "male");
 
-    EXPECT_EQ (makeDragCopy (track, "male"), track);
+    // Every numbered name taken by other content.
+    for (int attempt = 1; attempt <= 100; ++attempt)
+        makeFile (attempt == 1 ? name : name.getSiblingFile (name.getFileNameWithoutExtension() + "_" + juce::String (attempt) + ".wav"), "other");
+
+    EXPECT_EQ (makeDragCopy (track, "male"), juce::File());
+
+    // A file where the drag folder belongs.
+    ASSERT_TRUE (dragFolder.deleteRecursively());
+    makeFile (dragFolder, "a file where the drag folder belongs");
+    EXPECT_EQ (makeDragCopy (track, "male"), juce::File());
+
     EXPECT_EQ (track.loadFileAsString(), "render");
 }
 

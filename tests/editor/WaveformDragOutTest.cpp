@@ -49,21 +49,25 @@ struct DropTargetLog
     }
 };
 
-/** The temporary folder the drag copy goes to, below the test's root: its name as a folder and as
-    it must appear, escaped, in the dropped URI. An empty name keeps the harness's own. */
-struct TemporaryFolderName
+/** One drop: the user's cache folder, where the drag copy goes, below the test's root (its name as
+    a folder and as it must appear, escaped, in the dropped URI; an empty name keeps the harness's
+    own), and the target: one that takes the drop by copy, as a DAW importing the file does, or a
+    file manager's folder, which takes a plain drag from another program by move. */
+struct DropCase
 {
+    const char* label;
     const char* name;
     const char* escaped;
+    bool fileManagerMovesIt;
 };
 
-void PrintTo (const TemporaryFolderName& folder, std::ostream* out)
+void PrintTo (const DropCase& drop, std::ostream* out)
 {
-    *out << (*folder.escaped != 0 ? folder.escaped : "default");
+    *out << (*drop.escaped != 0 ? drop.escaped : "default") << (drop.fileManagerMovesIt ? " by move" : " by copy");
 }
 } // namespace
 
-struct WaveformDragOutOnDesktop : ::testing::TestWithParam<TemporaryFolderName>
+struct WaveformDragOutOnDesktop : ::testing::TestWithParam<DropCase>
 {
 };
 
@@ -74,17 +78,20 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! pointer.isAvailable())
         GTEST_SKIP() << "needs an X display with XTEST (the test run's Xvfb)";
 
-    TemporaryUserFolders folders; // restores TMPDIR when it goes
-    auto temporary = folders.temporary();
-    auto escapedTemporary = temporary.getFullPathName();
+    TemporaryUserFolders folders; // restores XDG_CACHE_HOME when it goes
+    auto cacheFolder = folders.home().getChildFile (".cache");
+    auto escapedCache = cacheFolder.getFullPathName();
 
     if (const auto name = juce::String::fromUTF8 (GetParam().name); name.isNotEmpty())
     {
-        temporary = folders.root().getChildFile (name);
-        escapedTemporary = folders.root().getFullPathName() + "/" + GetParam().escaped;
-        ASSERT_TRUE (temporary.createDirectory());
-        setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+        cacheFolder = folders.root().getChildFile (name);
+        escapedCache = folders.root().getFullPathName() + "/" + GetParam().escaped;
+        ASSERT_TRUE (cacheFolder.createDirectory());
+        setenv ("XDG_CACHE_HOME", cacheFolder.getFullPathName().toRawUTF8(), 1);
     }
+
+    const auto fileManagerFolder = folders.home().getChildFile ("Music");
+    ASSERT_TRUE (fileManagerFolder.createDirectory());
     const auto track = cueFileForNumber (3);
     track.getParentDirectory().createDirectory();
     ASSERT_TRUE (track.replaceWithText ("RIFF rendered cue track"));
@@ -110,8 +117,12 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
 
     DropTargetLog log{ folders.root().getChildFile ("drop-target.log") };
     juce::ChildProcess target;
-    ASSERT_TRUE (target.start (juce::StringArray{ CUEWRIGHT_XDND_DROP_TARGET, log.file.getFullPathName(), juce::String (targetX), juce::String (targetY), juce::String (targetSize), juce::String (targetSize), "60" },
-                               0));
+    juce::StringArray targetCommand{ CUEWRIGHT_XDND_DROP_TARGET, log.file.getFullPathName(), juce::String (targetX), juce::String (targetY), juce::String (targetSize), juce::String (targetSize), "60" };
+
+    if (GetParam().fileManagerMovesIt)
+        targetCommand.addArray ({ "--move-into", fileManagerFolder.getFullPathName() });
+
+    ASSERT_TRUE (target.start (targetCommand, 0));
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         { return log.has ("ready"); },
                                         10000))
@@ -148,7 +159,7 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
     // The target answered before it logged, so the source reads the answer before the release.
     pointer.releaseLeft();
     const auto finished = MessagePump::runUntil ([&]
-                                                 { return log.has ("finished") || log.has ("timeout") || log.has ("data-refused"); },
+                                                 { return log.has ("finished") || log.has ("timeout") || log.has ("data-refused") || log.has ("leave"); },
                                                  10000);
     target.waitForProcessToFinish (5000);
     target.kill();
@@ -157,19 +168,31 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
     ASSERT_TRUE (log.has ("data")) << log.file.loadFileAsString();
 
     const auto copy = makeDragTempFile (track, "female");
-    ASSERT_EQ (copy.getParentDirectory().getParentDirectory(), temporary);
-    EXPECT_EQ (log.value ("data"), "file://" + escapedTemporary + "/Cuewright/" + copy.getFileName()) << "the dropped URI names the drag copy";
+    ASSERT_EQ (copy.getParentDirectory().getParentDirectory(), cacheFolder);
+    EXPECT_EQ (log.value ("data"), "file://" + escapedCache + "/Cuewright/" + copy.getFileName()) << "the dropped URI names the drag copy";
     EXPECT_EQ (juce::URL (log.value ("data")).getLocalFile(), copy);
     EXPECT_FALSE (log.value ("data").contains (track.getParentDirectory().getFileName())) << "not the rendered WAV";
-    EXPECT_EQ (copy.loadFileAsString(), "RIFF rendered cue track");
     EXPECT_EQ (track.loadFileAsString(), "RIFF rendered cue track") << "the rendered WAV is left where it is";
+
+    if (GetParam().fileManagerMovesIt)
+    {
+        const auto placed = fileManagerFolder.getChildFile (copy.getFileName());
+        EXPECT_EQ (log.value ("moved"), placed.getFullPathName()) << log.file.loadFileAsString();
+        EXPECT_EQ (placed.loadFileAsString(), "RIFF rendered cue track") << "the copy now lies in the file manager's folder";
+        EXPECT_FALSE (copy.exists()) << "taken away by the move";
+    }
+    else
+    {
+        EXPECT_EQ (copy.loadFileAsString(), "RIFF rendered cue track");
+    }
 
     view.removeFromDesktop();
 }
 
-INSTANTIATE_TEST_SUITE_P (TemporaryFolders,
+INSTANTIATE_TEST_SUITE_P (Drops,
                           WaveformDragOutOnDesktop,
-                          ::testing::Values (TemporaryFolderName{ "", "" },
-                                             TemporaryFolderName{ "drop here 100% \xe4\xb8\xad", "drop%20here%20100%25%20%E4%B8%AD" }),
-                          [] (const auto& param)
-                          { return param.index == 0 ? "PlainFolder" : "FolderWithSpacePercentAndChinese"; });
+                          ::testing::Values (DropCase{ "PlainFolder", "", "", false },
+                                             DropCase{ "FolderWithSpacePercentAndChinese", "drop here 100% \xe4\xb8\xad", "drop%20here%20100%25%20%E4%B8%AD", false },
+                                             DropCase{ "IntoAFileManagerThatTakesItByMove", "", "", true }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.label); });

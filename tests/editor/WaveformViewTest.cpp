@@ -368,13 +368,19 @@ TEST_F (WaveformViewTest, WithoutACueFileADragStartsNothing)
     EXPECT_FALSE (WaveformViewTestAccess::dragStarted (view));
 }
 
-TEST_F (WaveformViewTest, WhenNoCopyCanBeMadeTheRenderedWavItselfIsDragged)
+TEST_F (WaveformViewTest, WhenNoCopyCanBeMadeNoDragStartsAndTheRenderedWavIsNeverOffered)
 {
     const auto track = writeCueTrack();
     view.setFilePath (track.getFullPathName());
-    folders.temporary().getChildFile ("Cuewright").replaceWithText ("a file where the drag folder belongs");
+    folders.home().getChildFile (".cache/Cuewright").replaceWithText ("a file where the drag folder belongs");
 
-    EXPECT_EQ (WaveformViewTestAccess::makeDragCopy (view), track);
+    EXPECT_EQ (WaveformViewTestAccess::makeDragCopy (view), juce::File());
+
+    const juce::Point<float> down (100.0f, 50.0f);
+    view.mouseDown (mouseEvent (view, down, down, false));
+    view.mouseDrag (mouseEvent (view, down, down + juce::Point<float> (30.0f, 0.0f), true));
+    EXPECT_TRUE (offered.isEmpty());
+    EXPECT_FALSE (WaveformViewTestAccess::dragStarted (view));
 }
 
 TEST_F (WaveformViewTest, ADragLeavesCopiesOfEarlierRendersInTheDragFolder)

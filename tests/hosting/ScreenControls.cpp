@@ -130,11 +130,19 @@ void ScreenUser::clickAt (juce::Point<int> screenPoint)
 
 std::optional<juce::Rectangle<int>> ScreenUser::findInnerWindow (unsigned long topLevel, int width, int height) const
 {
+    if (const auto window = findInnerWindowId (topLevel, width, height); window != 0)
+        return screenBoundsOf (window);
+
+    return std::nullopt;
+}
+
+unsigned long ScreenUser::findInnerWindowId (unsigned long topLevel, int width, int height) const
+{
     if (display == nullptr)
-        return std::nullopt;
+        return 0;
 
     auto* d = asDisplay (display);
-    std::optional<juce::Rectangle<int>> found;
+    unsigned long found = 0;
     std::vector<Window> level{ (Window) topLevel };
 
     // Breadth first: the last match is the deepest.
@@ -148,7 +156,7 @@ std::optional<juce::Rectangle<int>> ScreenUser::findInnerWindow (unsigned long t
                 continue;
 
             if (const auto bounds = screenBoundsOf (window); bounds.getWidth() == width && bounds.getHeight() == height)
-                found = bounds;
+                found = (unsigned long) window;
 
             for (auto child : childrenOf (d, window))
                 next.push_back (child);
@@ -158,6 +166,17 @@ std::optional<juce::Rectangle<int>> ScreenUser::findInnerWindow (unsigned long t
     }
 
     return found;
+}
+
+void ScreenUser::setXdndProxy (unsigned long window, unsigned long proxy)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    const auto value = (Window) proxy;
+    XChangeProperty (d, (Window) window, XInternAtom (d, "XdndProxy", False), XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&value), 1);
+    XSync (d, False);
 }
 
 std::vector<unsigned long> ScreenUser::viewableTopLevelWindows() const

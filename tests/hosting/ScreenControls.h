@@ -51,6 +51,13 @@ public:
         screen does not show it at its centre. */
     std::optional<juce::Rectangle<int>> findInnerWindow (unsigned long topLevel, int width, int height) const;
 
+    /** The X window id of the window findInnerWindow finds; 0 for none. */
+    unsigned long findInnerWindowId (unsigned long topLevel, int width, int height) const;
+
+    /** Names `proxy` as the XdndProxy of `window`, as Ardour does on the window in which it embeds
+        an LV2 plug-in's window. */
+    void setXdndProxy (unsigned long window, unsigned long proxy);
+
     /** The viewable windows at the root of the screen. */
     std::vector<unsigned long> viewableTopLevelWindows() const;
 

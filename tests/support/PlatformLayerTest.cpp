@@ -150,6 +150,7 @@ TEST (PlatformFolders, FollowTheRedirectedEnvironment)
     EXPECT_EQ (PlatformFolders::userHome(), folders.home());
     EXPECT_EQ (PlatformFolders::userDocuments(), folders.documents());
     EXPECT_EQ (PlatformFolders::applicationData(), folders.applicationData());
+    EXPECT_EQ (PlatformFolders::userCache(), folders.home().getChildFile (".cache"));
     EXPECT_EQ (PlatformFolders::temporary(), folders.temporary());
 }
 
@@ -157,9 +158,11 @@ TEST (PlatformFolders, RelativeVariablesAreNotUsedAsFolders)
 {
     TemporaryUserFolders folders;
     setenv ("XDG_CONFIG_HOME", "relative/config", 1);
+    setenv ("XDG_CACHE_HOME", "relative/cache", 1);
     setenv ("TMPDIR", "tmp", 1);
 
     EXPECT_EQ (PlatformFolders::applicationData(), folders.home().getChildFile (".config"));
+    EXPECT_EQ (PlatformFolders::userCache(), folders.home().getChildFile (".cache"));
     EXPECT_EQ (PlatformFolders::temporary(), juce::File ("/tmp"));
 }
 

@@ -1,7 +1,12 @@
 // A minimal XDND drop target, independent of JUCE, for the drag-out test: a plain X client with one
 // window that accepts a drop of "text/uri-list" and writes what it receives to a log file.
 //
-//     cuewright-xdnd-drop-target <log file> <x> <y> <width> <height> [timeout seconds]
+//     cuewright-xdnd-drop-target <log file> <x> <y> <width> <height> [timeout seconds] [--move-into <folder>]
+//
+// By default it answers as a DAW that imports a file does: it takes the drop by copy. With
+// --move-into it answers as a file manager (pcmanfm, Thunar) answers a plain drag from another
+// program when the file lies on the same disk: by move, and after the drop it moves the dropped
+// file into the folder, as the file manager would.
 //
 // Log lines, each written and flushed as it happens:
 //     ready <window id>          the window is mapped and announces XDND version 5
@@ -9,6 +14,8 @@
 //     position <x> <y> <action>  a position message (root coordinates), answered with a status
 //     drop                       the drop message; the selection is asked for as text/uri-list
 //     data <text>                the selection's content, CR LF separated lines kept as they are
+//     moved <path>               the dropped file now lies at path (--move-into only)
+//     move-failed                the dropped file could not be moved
 //     finished                   XdndFinished was sent to the source
 // It exits 0 after a drop delivered data, 1 on bad arguments or no display, 2 when nothing was
 // dropped before the timeout (default 30 s).
@@ -20,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -56,6 +64,48 @@ struct Atoms
 
     Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, uriList, property;
 };
+
+int hexValue (char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+
+    return -1;
+}
+
+/** The local path of the first "file://" URI in a text/uri-list; empty when there is none. */
+std::string firstLocalPath (const std::string& uriList)
+{
+    const auto end = uriList.find_first_of ("\r\n");
+    const auto uri = uriList.substr (0, end);
+    const std::string prefix = "file://";
+
+    if (uri.compare (0, prefix.size(), prefix) != 0)
+        return {};
+
+    std::string path;
+
+    for (size_t i = prefix.size(); i < uri.size(); ++i)
+    {
+        if (uri[i] == '%' && i + 2 < uri.size() && hexValue (uri[i + 1]) >= 0 && hexValue (uri[i + 2]) >= 0)
+        {
+            path += (char) (hexValue (uri[i + 1]) * 16 + hexValue (uri[i + 2]));
+            i += 2;
+        }
+        else
+        {
+            path += uri[i];
+        }
+    }
+
+    return path;
+}
 
 void sendToSource (Display* display, Window source, Window self, Atom type, long l1, long l2, long l3, long l4)
 {
@@ -139,7 +189,16 @@ int main (int argc, char** argv)
 
     const int x = std::atoi (argv[2]), y = std::atoi (argv[3]);
     const auto width = (unsigned int) std::atoi (argv[4]), height = (unsigned int) std::atoi (argv[5]);
-    const auto timeoutSeconds = argc > 6 ? std::atoi (argv[6]) : 30;
+    auto timeoutSeconds = 30;
+    std::string moveInto;
+
+    for (int i = 6; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--move-into") == 0 && i + 1 < argc)
+            moveInto = argv[++i];
+        else
+            timeoutSeconds = std::atoi (argv[i]);
+    }
 
     Display* display = XOpenDisplay (nullptr);
 
@@ -150,6 +209,8 @@ int main (int argc, char** argv)
     }
 
     const Atoms atoms (display);
+    const auto actionMove = XInternAtom (display, "XdndActionMove", False);
+    const auto answeredAction = moveInto.empty() ? atoms.actionCopy : actionMove;
     const auto screen = DefaultScreen (display);
 
     XSetWindowAttributes attributes{};
@@ -216,7 +277,7 @@ int main (int argc, char** argv)
                 const auto rootX = (message.data.l[2] >> 16) & 0xffff, rootY = message.data.l[2] & 0xffff;
 
                 // Accept (bit 0) and ask for a position message with every move (bit 1).
-                sendToSource (display, source, window, atoms.status, accepted ? 3 : 2, 0, 0, accepted ? (long) atoms.actionCopy : None);
+                sendToSource (display, source, window, atoms.status, accepted ? 3 : 2, 0, 0, accepted ? (long) answeredAction : None);
                 logLine ("position " + std::to_string (rootX) + " " + std::to_string (rootY) + " "
                          + atomName (display, (Atom) message.data.l[4]));
             }
@@ -241,8 +302,22 @@ int main (int argc, char** argv)
                 continue;
             }
 
-            logLine ("data " + escapeLineEnds (readProperty (display, window, event.xselection.property)));
-            sendToSource (display, source, window, atoms.finished, 1, (long) atoms.actionCopy, 0, 0);
+            const auto data = readProperty (display, window, event.xselection.property);
+            logLine ("data " + escapeLineEnds (data));
+
+            if (! moveInto.empty())
+            {
+                const auto from = firstLocalPath (data);
+                const auto slash = from.find_last_of ('/');
+                const auto to = moveInto + "/" + (slash == std::string::npos ? from : from.substr (slash + 1));
+
+                if (! from.empty() && std::rename (from.c_str(), to.c_str()) == 0)
+                    logLine ("moved " + to);
+                else
+                    logLine ("move-failed");
+            }
+
+            sendToSource (display, source, window, atoms.finished, 1, (long) answeredAction, 0, 0);
             logLine ("finished");
             XCloseDisplay (display);
             return 0;
