@@ -151,8 +151,10 @@ void CuewrightAudioProcessorEditor::revealCueFile()
 
 void CuewrightAudioProcessorEditor::onSwitchVoicePackRequested (SpeechVoicePack voicePack)
 {
-    // Applied when the Work page is shown again; a later double click replaces it.
+    // Applied when the Work page is shown again; a later double click replaces it. The catalogue
+    // shows it as current from now on, as the user asked.
     pendingVoicePack = voicePack;
+    settingsPanel.setSwitchedVoicePack (voicePack);
     settingsPanel.setSelectedVoicePack (voicePack);
 }
 
@@ -168,6 +170,7 @@ void CuewrightAudioProcessorEditor::applyPendingVoicePack()
 
     const auto voice = *pendingVoicePack;
     pendingVoicePack.reset();
+    settingsPanel.setSwitchedVoicePack (std::nullopt);
     settingsPanel.setSelectedVoicePack (std::nullopt);
 
     if (voice == processor.getStatus().settings.speechVoicePack || ! processor.canStartAction())

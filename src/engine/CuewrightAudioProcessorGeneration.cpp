@@ -7,6 +7,8 @@
 #include "cues/CuePlanner.h"
 #include "cues/CueRenderer.h"
 #include "cues/SpeechLibrary.h"
+#include "engine/CueTrackReading.h"
+#include "engine/CueTrackWaveform.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/FileRevealer.h"
@@ -448,7 +450,6 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
             return;
 
         const juce::File file (path);
-        juce::MemoryBlock thumbnailData;
 
         const auto failed = [&]
         {
@@ -460,54 +461,31 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
                 });
         };
 
-        if (openCueTrack (file) == nullptr)
-            return failed();
-
-        {
-            // Build the waveform off the message thread; the processor's own thumbnail then finds
-            // it in its cache.
-            juce::AudioFormatManager formats;
-            formats.registerBasicFormats();
-            juce::AudioThumbnailCache privateCache (1);
-            juce::AudioThumbnail privateThumbnail (thumbnailSamplesPerPoint, formats, privateCache);
-
-            if (privateThumbnail.setSource (new juce::FileInputSource (file, true)))
-            {
-                for (int sleeps = 0; ! privateThumbnail.isFullyLoaded();)
-                {
-                    if (! current())
-                        return;
-
-                    juce::Thread::sleep (20);
-
-                    if (++sleeps > 60001)
-                        break;
-                }
-
-                if (current() && privateThumbnail.isFullyLoaded())
-                {
-                    juce::MemoryOutputStream out (thumbnailData, false);
-                    privateThumbnail.saveTo (out);
-                }
-            }
-        }
-
-        if (! current())
-            return;
-
         std::shared_ptr<juce::AudioBuffer<float>> loaded;
+        double sampleRate = 0.0;
 
-        // Opened (and checked) again: the file may have changed since the thumbnail read it.
         if (const auto reader = openCueTrack (file))
         {
             loaded = std::make_shared<juce::AudioBuffer<float>> ((int) reader->numChannels, (int) reader->lengthInSamples);
+            sampleRate = reader->sampleRate;
 
-            if (! reader->read (loaded.get(), 0, (int) reader->lengthInSamples, 0, true, true))
+            // The renderer's own format is read straight from the data chunk; anything else
+            // (a track from an older version, say) through the reader.
+            if (! readSixteenBitMonoTrack (file, *loaded)
+                && ! reader->read (loaded.get(), 0, (int) reader->lengthInSamples, 0, true, true))
                 loaded.reset();
         }
 
         if (loaded == nullptr)
             return failed();
+
+        if (! current())
+            return;
+
+        // The waveform comes from the samples just decoded: reading the file a second time for it
+        // took many times as long as the render of a long track. The processor's own thumbnail
+        // then finds it in its cache.
+        const auto thumbnailData = makeCueTrackWaveform (*loaded, sampleRate, thumbnailSamplesPerPoint);
 
         if (current())
             ProcessorLifetime::postIfAlive (shared, [this, path, loadId, hash, loaded, thumbnailData]

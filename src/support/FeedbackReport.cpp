@@ -2,6 +2,7 @@
 
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
+#include "support/FeedbackMailLink.h"
 #include "support/JuceCompat.h"
 #include "support/LinkOpener.h"
 #include "support/PlatformFolders.h"
@@ -16,8 +17,6 @@
 namespace
 {
     constexpr int reportsKept = 10;
-    constexpr int minimumMailReportLength = 400;
-    constexpr int maximumMailCuts = 7;
 
     const juce::String reportFilePrefix ("cuewright-feedback-");
     const juce::String feedbackLabel ("[Cuewright feedback]");
@@ -118,11 +117,6 @@ namespace
     {
         return juce::String (juce::CharPointer_UTF8 ("\n...(log truncated in mail \xe2\x80\x94 full copy at "))
              + redactPath (reportFile.getFullPathName()) + ")\n";
-    }
-
-    juce::String escapeForMailLink (const juce::String& text)
-    {
-        return juce::URL::addEscapeChars (text, false);
     }
 
     juce::String mailLinkPrefix()
@@ -348,25 +342,12 @@ juce::String buildFeedbackMailLink (const juce::String& description, const juce:
 
 namespace
 {
-    /** One mail submission's progress: the report as far as it has been cut, and whom to tell. */
+    /** One mail submission's progress: the cuts of its report, and whom to tell. */
     struct MailAttempt
     {
-        juce::String description;
-        juce::String body;
-        juce::File reportFile;
-        int cuts = 0;
+        FeedbackMailLinkCutter links;
         std::function<void (bool)> onDone;
     };
-
-    /** Cuts the report to two thirds once more; false when it may not be cut any further. */
-    bool cutMailReport (MailAttempt& attempt)
-    {
-        if (attempt.body.length() <= minimumMailReportLength)
-            return false;
-
-        attempt.body = attempt.body.substring (0, (int) ((juce::int64) attempt.body.length() * 2 / 3)) + truncationNote (attempt.reportFile);
-        return ++attempt.cuts <= maximumMailCuts;
-    }
 
     void finishMailAttempt (const std::shared_ptr<MailAttempt>& attempt, bool opened)
     {
@@ -378,30 +359,23 @@ namespace
         again. Every end is reported from a later message. */
     void continueMailAttempt (std::shared_ptr<MailAttempt> attempt)
     {
-        for (;;)
+        const auto link = attempt->links.nextLink();
+
+        if (! link.has_value())
         {
-            const auto link = buildFeedbackMailLink (attempt->description, attempt->body);
-
-            if (link.length() <= maximumFeedbackMailLinkLength)
-            {
-                LinkOpener::openLink (link, [attempt] (bool opened)
-                                      {
-                                          // Refusing the full report is not about its length: a
-                                          // shorter one will not help.
-                                          if (opened || attempt->cuts == 0 || ! cutMailReport (*attempt))
-                                              finishMailAttempt (attempt, opened);
-                                          else
-                                              continueMailAttempt (attempt); });
-                return;
-            }
-
-            if (! cutMailReport (*attempt))
-            {
-                juce::MessageManager::callAsync ([attempt]
-                                                 { finishMailAttempt (attempt, false); });
-                return;
-            }
+            juce::MessageManager::callAsync ([attempt]
+                                             { finishMailAttempt (attempt, false); });
+            return;
         }
+
+        LinkOpener::openLink (*link, [attempt] (bool opened)
+                              {
+                                  // Refusing the full report is not about its length: a shorter
+                                  // one will not help.
+                                  if (opened || attempt->links.getNumCuts() == 0)
+                                      finishMailAttempt (attempt, opened);
+                                  else
+                                      continueMailAttempt (attempt); });
     }
 } // namespace
 
@@ -410,7 +384,11 @@ void openFeedbackMail (const juce::String& description,
                        const juce::File& reportFile,
                        std::function<void (bool opened)> onDone)
 {
-    continueMailAttempt (std::make_shared<MailAttempt> (MailAttempt { description, reportText, reportFile, 0, std::move (onDone) }));
+    // Cut first, escape once: only the link that fits is built.
+    continueMailAttempt (std::make_shared<MailAttempt> (MailAttempt {
+        FeedbackMailLinkCutter (mailLinkPrefix(), buildFeedbackMailBody (description, {}), reportText,
+                                truncationNote (reportFile), maximumFeedbackMailLinkLength),
+        std::move (onDone) }));
 }
 
 void runFeedbackSubmission (const juce::String& description,

@@ -69,7 +69,7 @@ juce::String redactPath (const juce::String& path);
 /** "Cuewright feedback", the trimmed description (or "(none)") and the report text. */
 juce::String buildFeedbackMailBody (const juce::String& description, const juce::String& reportText);
 
-/** "mailto:<support>?subject=Cuewright%20Feedback&body=<escaped mail body>". */
+/** "mailto:<support>?subject=Cuewright%20Feedback&body=<escaped mail body>", the report uncut. */
 juce::String buildFeedbackMailLink (const juce::String& description, const juce::String& reportText);
 
 /** The longest a mail link may be, counted after escaping. */
@@ -77,7 +77,9 @@ constexpr int maximumFeedbackMailLinkLength = 12000;
 
 /** Opens the user's mail client with the report in the message body, cutting the report to two
     thirds at a time (never below 400 characters, at most seven cuts) until the link fits in
-    12000 characters; a cut report ends with a note naming the redacted report path.
+    12000 characters; a cut report ends with a note naming the redacted report path. The cuts are
+    worked out on lengths and only the link that fits is escaped (FeedbackMailLinkCutter), so a
+    description or report of megabytes costs the message thread a few passes over its bytes.
     The link goes to xdg-open as one argument (LinkOpener, no shell); xdg-open failing counts as
     refused. `onDone` gets false when no link fits or the system refuses it (the first, uncut link
     refused: no cut is tried; a refused cut link is cut further). Returns at once; `onDone` runs

@@ -224,7 +224,7 @@ void SettingsPanel::refreshFromProcessor()
     const auto currentBefore = catalogue.currentVoice;
     const auto selectedBefore = catalogue.selectedVoice;
 
-    catalogue.updateRows (info.speechVoicePack, selectedVoicePack);
+    catalogue.updateRows (shownCurrentVoice (info.speechVoicePack), selectedVoicePack);
     catalogue.setThemePalette (palette, juce::jmax (uiScale, 0.75f));
     voicePackTable.updateContent();
 
@@ -358,10 +358,21 @@ void SettingsPanel::setSelectedVoicePack (std::optional<SpeechVoicePack> voice)
 {
     selectedVoicePack = voice;
 
-    const auto current = (juce::int32) processor->getStatus().settings.speechVoicePack;
+    const auto current = shownCurrentVoice ((juce::int32) processor->getStatus().settings.speechVoicePack);
     catalogue.updateRows (current, selectedVoicePack);
     voicePackTable.updateContent();
     voicePackTable.repaint();
+}
+
+void SettingsPanel::setSwitchedVoicePack (std::optional<SpeechVoicePack> voice)
+{
+    switchedVoicePack = voice;
+    setSelectedVoicePack (selectedVoicePack);
+}
+
+juce::int32 SettingsPanel::shownCurrentVoice (juce::int32 processorVoice) const
+{
+    return switchedVoicePack.has_value() ? (juce::int32) *switchedVoicePack : processorVoice;
 }
 
 void SettingsPanel::setOnCheckForUpdates (std::function<void()> function)

@@ -100,6 +100,10 @@ public:
     /** Marks a voice as selected in the catalogue (none clears the mark). */
     void setSelectedVoicePack (std::optional<SpeechVoicePack> voice);
 
+    /** The voice the user switched to, which the window applies when the Work page is shown again:
+        until then the catalogue shows it as the current voice (none: the processor's voice). */
+    void setSwitchedVoicePack (std::optional<SpeechVoicePack> voice);
+
     void setOnCheckForUpdates (std::function<void()> function);
     void setOnSubmitReport (std::function<void (const juce::String& description)> function);
     /** Also hands a copy to the catalogue. */
@@ -187,6 +191,10 @@ private:
     std::function<void (const juce::String& description)> onSubmitReport;
     std::function<void (SpeechVoicePack)> onSwitchVoicePack, onSelectVoicePack;
     std::optional<SpeechVoicePack> selectedVoicePack;
+    std::optional<SpeechVoicePack> switchedVoicePack; ///< shown as current until the window applies it
+
+    /** The voice the catalogue shows as current: the one switched to, else the processor's. */
+    juce::int32 shownCurrentVoice (juce::int32 processorVoice) const;
 
     juce::Rectangle<int> cuePreviewArea; ///< the whole cue preview table (header and every row), in content coordinates
     bool placingCuePreviewTable = false; ///< true while the panel itself moves or fills the table

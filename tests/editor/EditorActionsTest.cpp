@@ -11,6 +11,8 @@
 #include "harness/FakeProgram.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/ManualEditorClock.h"
+#include "harness/SettingsPanelTestAccess.h"
+#include "harness/SyntheticMouseEvent.h"
 #include "harness/MessagePump.h"
 #include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
@@ -391,6 +393,54 @@ TEST_F (EditorActions, OnlyTheLastVoiceDoubleClickedInTheCatalogueIsAppliedOnRet
 
     EXPECT_EQ (stored().speechVoicePack, SpeechVoicePack::female);
     EXPECT_FALSE (Access::pendingVoicePack (e).has_value());
+}
+
+TEST_F (EditorActions, ADoubleClickedVoiceShowsAsCurrentInTheCatalogueAtOnce)
+{
+    ASSERT_TRUE (MessagePump::runUntil ([]
+                                        { return SpeechPackRegistry::isLoadFinished(); },
+                                        20000));
+    auto& e = editor();
+    auto& catalogue = SettingsPanelTestAccess::catalogue (Access::settingsPanel (e));
+    const auto statusOf = [&catalogue] (SpeechVoicePack voice)
+    {
+        const auto& rows = catalogue.getRows();
+
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].voice == voice)
+                return catalogue.statusForRow ((int) i).text;
+
+        return juce::String ("(no row)");
+    };
+    const auto current = textInstalled() + juce::String::fromUTF8 (" \xc2\xb7 ") + textCurrent();
+
+    press (Access::settingsTab (e));
+    ASSERT_EQ (statusOf (SpeechVoicePack::male), current);
+    ASSERT_EQ (statusOf (SpeechVoicePack::female), textInstalled());
+
+    // The double click on the female voice's status, as the table's cell receives it.
+    std::unique_ptr<juce::Component> cell (catalogue.refreshComponentForCell (1, 12, false, nullptr));
+    const juce::Point<float> at (10.0f, 10.0f);
+    const auto release = [&] (int clicks)
+    { return SyntheticMouseEvent{ at, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), clicks, false }.on (*cell); };
+    cell->mouseUp (release (1));
+    cell->mouseUp (release (2));
+    cell->mouseDoubleClick (release (2));
+    e.refreshStatus();
+
+    EXPECT_EQ (statusOf (SpeechVoicePack::female), current);
+    EXPECT_EQ (statusOf (SpeechVoicePack::male), textInstalled());
+    EXPECT_EQ (stored().speechVoicePack, SpeechVoicePack::male) << "still applied on the Work page";
+
+    // A switch that is refused on the way back leaves the stored voice current again. (The pages
+    // are switched directly: while actions are refused the window disables its tabs.)
+    refuseActions();
+    e.showPage (EditorPage::work);
+    processor().setStage (WorkflowState::Idle, {});
+    e.showPage (EditorPage::settings);
+
+    EXPECT_EQ (statusOf (SpeechVoicePack::male), current);
+    EXPECT_EQ (statusOf (SpeechVoicePack::female), textInstalled());
 }
 
 TEST_F (EditorActions, APendingVoiceIsForgottenWhenActionsAreRefused)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+/** The text of a "mailto:" link's parts as juce::URL::addEscapeChars (text, false) gives it: every
+    UTF-8 byte other than a letter, a digit or one of ,$_-.*!'() becomes %XX. Linear in the text's
+    length (the framework's version moves the rest of the text on every escaped byte). */
+juce::String escapeForMailLink (const juce::String& text);
+
+/** How many characters escapeForMailLink (text) has, without building it. */
+juce::int64 escapedMailLinkLength (const juce::String& text);
+
+/** The mail link of a feedback report, cut until it fits: the report is cut to two thirds of its
+    characters at a time (each cut ends with the truncation note, and works on the previous cut,
+    note included), never once it has 400 characters or fewer, at most seven times, until the whole
+    link has at most maximumLength characters (counted after escaping).
+
+    Cutting is worked out on lengths alone: the report is read once for its escaped length at every
+    cut, and only the link that fits is built and escaped. A report of megabytes costs a few passes
+    over its bytes, whatever the number of cuts.
+
+    One instance per submission; any one thread at a time.
+*/
+class FeedbackMailLinkCutter
+{
+public:
+    /** `linkStart` is the link up to and including "&body=" (already escaped); `bodyHead` the mail
+        body that comes before the report (unescaped); `truncationNote` what ends a cut report. */
+    FeedbackMailLinkCutter (const juce::String& linkStart,
+                            const juce::String& bodyHead,
+                            const juce::String& reportText,
+                            const juce::String& truncationNote,
+                            int maximumLength);
+
+    /** The first link that fits: the uncut report when it does, else the report cut as often as
+        needed. Every later call cuts once more and goes on from there (a refused link is tried
+        shorter). None once no cut is left that fits. */
+    std::optional<juce::String> nextLink();
+
+    /** The cuts the report in the last link had (0: the whole report). */
+    int getNumCuts() const noexcept { return (int) current; }
+
+    static constexpr int minimumReportLength = 400;
+    static constexpr int maximumCuts = 7;
+
+private:
+    /** A cut report: the report's first `reportChars` characters, then `tail` (pieces of earlier
+        notes and the latest note; empty before the first cut). */
+    struct Cut
+    {
+        juce::int64 reportChars = 0;
+        juce::String tail;
+        juce::int64 escapedLength = 0; ///< of the whole cut report
+    };
+
+    juce::String linkStart, bodyHead, reportText;
+    juce::int64 fixedLength = 0; ///< the link's characters besides the report's
+    int maximumLength = 0;
+    std::vector<Cut> cuts;       ///< the uncut report first, then every cut that may be tried
+    size_t current = 0;
+    bool started = false;
+
+    juce::String linkFor (const Cut& cut) const;
+};
