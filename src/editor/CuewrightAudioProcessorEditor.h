@@ -14,6 +14,7 @@
 #include "support/FeedbackReport.h"
 #include "support/ReleaseFeed.h"
 #include "ui/CuewrightLookAndFeel.h"
+#include "ui/KeyboardFocusRing.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ThemePalette.h"
 
@@ -37,7 +38,7 @@ class CuewrightAudioProcessor;
     CuewrightAudioProcessorEditor.cpp (construction and destruction), ...EditorLayout.cpp (layout,
     pages, option-control helpers), ...EditorStatus.cpp (timer, refresh, texts, busy overlay),
     ...EditorActions.cpp (handlers and request results), ...EditorMidiDrop.cpp (drop target and
-    import flow), ...EditorPainting.cpp (theme and painting).
+    import flow), ...EditorPainting.cpp (theme and painting), ...EditorKeys.cpp (keyboard).
 */
 class CuewrightAudioProcessorEditor : public juce::AudioProcessorEditor,
                                       public juce::FileDragAndDropTarget,
@@ -56,6 +57,12 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    /** Tab into the window's controls when the window itself has the focus; Space and Return press
+        the focused control (Return on a button is the button's own). Nothing while an overlay
+        covers the controls. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** While an overlay covers the controls, the focus goes from a control back to the window. */
+    void keepKeysOffCoveredControls();
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -271,6 +278,8 @@ private:
     bool lastDisplayedOverlay = false;
     bool lastDisplayedLampOn = false, lastDisplayedLampGlow = false; ///< the lamp's or tag's blink phase
     bool displayHiddenByDialog = false; ///< a dialog was up since the display was last repainted
+
+    KeyboardFocusRing focusRing{ *this }; ///< drawn by paintOverChildren
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessorEditor)
 };

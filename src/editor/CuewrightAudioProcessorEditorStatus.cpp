@@ -95,6 +95,9 @@ void CuewrightAudioProcessorEditor::timerCallback()
     }
 
     refreshStatus();
+
+    // A scrolled Settings page moves the focused control without a focus change.
+    focusRing.update();
 }
 
 void CuewrightAudioProcessorEditor::refreshStatus()
@@ -184,6 +187,8 @@ void CuewrightAudioProcessorEditor::refreshStatus()
             generatingOverlay.setVisible (true);
             generatingOverlay.toFront (false);
         }
+
+        keepKeysOffCoveredControls();
     }
     else
     {
@@ -452,6 +457,8 @@ void CuewrightAudioProcessorEditor::layoutBusyOverlay()
         generatingOverlay.setVisible (true);
         generatingOverlay.toFront (false);
     }
+
+    keepKeysOffCoveredControls();
 }
 
 juce::Rectangle<int> CuewrightAudioProcessorEditor::busySpinnerArea() const
