@@ -37,7 +37,10 @@ if [ ${#only[@]} -eq 0 ]; then
     only=(standalone empty vst3 lv2)
 fi
 
-for binary in "$standalone" "$host"; do
+for what in "${only[@]}"; do
+    binary="$host"
+    [ "$what" = standalone ] && binary="$standalone"
+
     if [ ! -x "$binary" ]; then
         echo "missing $binary: build it first (cmake --build build --target Cuewright_Standalone cuewright-idle-window-host)" >&2
         exit 1

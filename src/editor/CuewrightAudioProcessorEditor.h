@@ -272,7 +272,6 @@ private:
     TransportDisplay lastDisplayedTransport;
     WorkflowState lastDisplayedState = WorkflowState::Idle;
     juce::String lastDisplayedMessage;
-    juce::int32 lastDisplayedTick = -1;
     EditorPage lastDisplayedPage = EditorPage::work;
     juce::int32 lastDisplayedTheme = -1;
     bool lastDisplayedOverlay = false;
