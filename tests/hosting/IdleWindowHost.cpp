@@ -102,7 +102,11 @@ int main (int argc, char** argv)
             window->setVisible (true);
             std::cout << "ready" << std::endl;
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (seconds * 1000);
+            // The message loop as an application runs it (blocking in poll; runDispatchLoopUntil
+            // would wake every millisecond), ended by a one-shot timer.
+            juce::Timer::callAfterDelay (seconds * 1000, []
+                                         { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+            juce::MessageManager::getInstance()->runDispatchLoop();
 
             // Closed as a careful host closes a plug-in window: hidden, then deleted through the queue.
             window->setVisible (false);
