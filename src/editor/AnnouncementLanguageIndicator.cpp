@@ -1,10 +1,15 @@
 #include "editor/AnnouncementLanguageIndicator.h"
 
 #include "support/InterfaceLabels.h"
+#include "ui/KeyboardNavigation.h"
 
 AnnouncementLanguageIndicator::AnnouncementLanguageIndicator()
 {
     setInterceptsMouseClicks (true, false);
+
+    // A stop of the window's Tab order; a click opens the menu without taking the focus.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
@@ -47,6 +52,15 @@ void AnnouncementLanguageIndicator::mouseUp (const juce::MouseEvent& event)
 {
     if (! event.mouseWasDraggedSinceMouseDown())
         showMenu();
+}
+
+bool AnnouncementLanguageIndicator::keyPressed (const juce::KeyPress& key)
+{
+    if (! KeyboardNavigation::isPressKey (key) || ! isEnabled())
+        return false;
+
+    showMenu();
+    return true;
 }
 
 //==============================================================================

@@ -38,6 +38,8 @@ public:
 
     /** A click without drag opens the menu. */
     void mouseUp (const juce::MouseEvent& event) override;
+    /** Space or Return opens the menu, as a click does; the keyboard then works the menu. */
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
 
     /** The menu for the value shown: item 1 Chinese, item 2 English, both enabled; the one equal

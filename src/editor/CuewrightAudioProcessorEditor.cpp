@@ -10,6 +10,7 @@
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
+#include "ui/KeyboardNavigation.h"
 #include "ui/PluginDialogWindow.h"
 #include "ui/UiFonts.h"
 
@@ -231,6 +232,31 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
             child->setLookAndFeel (&lookAndFeel);
 
     settingsPanel.applyLookAndFeel (&lookAndFeel);
+
+    // Keys: the window holds the focus itself until Tab gives it to a control, so Space and Return
+    // act only on a control the user tabbed to and sees ringed. Tab goes through the page as it
+    // reads: tabs, header buttons, indicators, the header row, the two bar ranges, then the button
+    // that generates with them; the Settings page's controls follow the tabs.
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    KeyboardNavigation::setTabOrder ({ &workTab,
+                                       &settingsTab,
+                                       &uiLanguageButton,
+                                       &muteToggle,
+                                       &voicePackIndicator,
+                                       &announcementLanguageIndicator,
+                                       &clearButton,
+                                       &readingModeBox,
+                                       &announceBarsToggle,
+                                       &timeSigPreviewToggle,
+                                       &tempoPreviewToggle,
+                                       &useCustomStartBarToggle,
+                                       &customStartBarSlider,
+                                       &useCustomEndBarToggle,
+                                       &customEndBarSlider,
+                                       &generateButton,
+                                       &settingsPanel });
+    focusRing.setTakesFocusFromAncestors (true);
 
     settingsPanel.setOnCheckForUpdates ([this]
                                         { startManualUpdateCheck(); });

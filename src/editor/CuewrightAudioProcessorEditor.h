@@ -15,6 +15,7 @@
 #include "support/ReleaseFeed.h"
 #include "support/XdndProxiedDrops.h"
 #include "ui/CuewrightLookAndFeel.h"
+#include "ui/KeyboardFocusRing.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ThemePalette.h"
 
@@ -38,7 +39,7 @@ class CuewrightAudioProcessor;
     CuewrightAudioProcessorEditor.cpp (construction and destruction), ...EditorLayout.cpp (layout,
     pages, option-control helpers), ...EditorStatus.cpp (timer, refresh, texts, busy overlay),
     ...EditorActions.cpp (handlers and request results), ...EditorMidiDrop.cpp (drop target and
-    import flow), ...EditorPainting.cpp (theme and painting).
+    import flow), ...EditorPainting.cpp (theme and painting), ...EditorKeys.cpp (keyboard).
 */
 class CuewrightAudioProcessorEditor : public juce::AudioProcessorEditor,
                                       public juce::FileDragAndDropTarget,
@@ -57,6 +58,12 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    /** Tab into the window's controls when the window itself has the focus; Space and Return press
+        the focused control (Return on a button is the button's own). Nothing while an overlay
+        covers the controls. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** While an overlay covers the controls, the focus goes from a control back to the window. */
+    void keepKeysOffCoveredControls();
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -266,12 +273,13 @@ private:
     TransportDisplay lastDisplayedTransport;
     WorkflowState lastDisplayedState = WorkflowState::Idle;
     juce::String lastDisplayedMessage;
-    juce::int32 lastDisplayedTick = -1;
     EditorPage lastDisplayedPage = EditorPage::work;
     juce::int32 lastDisplayedTheme = -1;
     bool lastDisplayedOverlay = false;
     bool lastDisplayedLampOn = false, lastDisplayedLampGlow = false; ///< the lamp's or tag's blink phase
     bool displayHiddenByDialog = false; ///< a dialog was up since the display was last repainted
+
+    KeyboardFocusRing focusRing{ *this }; ///< drawn by paintOverChildren
 
     // A host that embeds the window behind an XDND proxy (Ardour's LV2 windows) has its drops
     // reach the window through it; see XdndProxiedDrops.

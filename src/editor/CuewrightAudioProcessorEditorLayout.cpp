@@ -32,12 +32,24 @@ void setToggleQuietly (juce::Button& toggle, bool on)
         toggle.setToggleState (on, juce::dontSendNotification);
 }
 
-/** The slider's "+" and "-" stand apart, as two square keys. */
+/** The slider's "+" and "-" stand apart, as two square keys; a click on them leaves the keyboard
+    focus where it was, and Tab goes from the number to "-" and "+" (the slider makes them again when
+    its look changes). */
 void separateIncDecButtons (juce::Slider& slider)
 {
     for (auto* child : slider.getChildren())
+    {
         if (auto* button = dynamic_cast<juce::Button*> (child))
+        {
             button->setConnectedEdges (0);
+            button->setMouseClickGrabsKeyboardFocus (false);
+            button->setExplicitFocusOrder (button->getButtonText() == "+" ? 3 : 2);
+        }
+        else if (dynamic_cast<juce::Label*> (child) != nullptr)
+        {
+            child->setExplicitFocusOrder (1);
+        }
+    }
 }
 
 template <typename Indicator>
@@ -162,6 +174,9 @@ void CuewrightAudioProcessorEditor::resized()
 
     if (midiDropOverlay.isVisible())
         midiDropOverlay.toFront (false);
+
+    focusRing.setScale (s);
+    focusRing.update();
 }
 
 int CuewrightAudioProcessorEditor::titleTextWidth() const

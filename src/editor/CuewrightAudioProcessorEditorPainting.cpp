@@ -189,26 +189,34 @@ void CuewrightAudioProcessorEditor::paint (juce::Graphics& g)
 void CuewrightAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     // Nothing may shine through a dialog or the drop overlay.
-    if (page == EditorPage::settings || midiDropOverlay.isVisible() || juce::Component::getCurrentlyModalComponent() != nullptr)
+    if (midiDropOverlay.isVisible() || juce::Component::getCurrentlyModalComponent() != nullptr)
         return;
 
-    if (hasPositiveSize (displayArea))
+    if (page != EditorPage::settings)
     {
-        const auto pad = (int) std::lround (6.0f * scale);
-        const auto rowX = (float) (displayArea.getX() + pad);
-        const auto rowWidth = (float) juce::jmax (0, displayArea.getWidth() - 2 * pad);
-        const auto y = (float) (int) ((float) displayArea.getY() + (float) pad + (float) barNumberAreaHeight);
-        drawGoldenRule (g, rowX, rowWidth, y, palette);
+        if (hasPositiveSize (displayArea))
+        {
+            const auto pad = (int) std::lround (6.0f * scale);
+            const auto rowX = (float) (displayArea.getX() + pad);
+            const auto rowWidth = (float) juce::jmax (0, displayArea.getWidth() - 2 * pad);
+            const auto y = (float) (int) ((float) displayArea.getY() + (float) pad + (float) barNumberAreaHeight);
+            drawGoldenRule (g, rowX, rowWidth, y, palette);
+        }
+
+        if (hasPositiveSize (stateLampArea))
+            paintStateDisplay (g);
+
+        // While the generating display or the busy overlay is up, its spinner takes the number's place.
+        const auto barText = barDisplayLabel.getText();
+
+        if (barText.isNotEmpty() && barDisplayLabel.isVisible() && generatingDisplay == 0 && ! busyOverlayShown)
+            drawGlowText (g, barText, barDisplayLabel.getBounds(), makeDisplayFont (barFontHeight * scale), palette.accent, palette.accentGlow, juce::Justification::centred);
     }
 
-    if (hasPositiveSize (stateLampArea))
-        paintStateDisplay (g);
-
-    // While the generating display or the busy overlay is up, its spinner takes the number's place.
-    const auto barText = barDisplayLabel.getText();
-
-    if (barText.isNotEmpty() && barDisplayLabel.isVisible() && generatingDisplay == 0 && ! busyOverlayShown)
-        drawGlowText (g, barText, barDisplayLabel.getBounds(), makeDisplayFont (barFontHeight * scale), palette.accent, palette.accentGlow, juce::Justification::centred);
+    // The ring of the focused control lies over everything of the page; none over the overlay that
+    // dims the controls while they cannot be used.
+    if (! isOverlayShowing())
+        focusRing.paint (g, palette);
 }
 
 void CuewrightAudioProcessorEditor::paintStateDisplay (juce::Graphics& g)

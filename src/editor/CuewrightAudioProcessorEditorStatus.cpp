@@ -95,6 +95,9 @@ void CuewrightAudioProcessorEditor::timerCallback()
     }
 
     refreshStatus();
+
+    // A scrolled Settings page moves the focused control without a focus change.
+    focusRing.update();
 }
 
 void CuewrightAudioProcessorEditor::refreshStatus()
@@ -184,6 +187,8 @@ void CuewrightAudioProcessorEditor::refreshStatus()
             generatingOverlay.setVisible (true);
             generatingOverlay.toFront (false);
         }
+
+        keepKeysOffCoveredControls();
     }
     else
     {
@@ -266,9 +271,10 @@ void CuewrightAudioProcessorEditor::refreshStatus()
     }
 
     // What the editor paints itself in the display (state lamp or tag, its blink) follows the state
-    // and the transport: repaint it when they changed, not on every tick. While the host plays a
-    // ready track the lamp follows the beat, which moves without any of them changing: its lit and
-    // glowing phase is compared as well.
+    // and the transport: repaint it when they changed, not on every tick. A blinking lamp (an error,
+    // a pass being recorded, the host playing a ready track) changes only with its lit and glowing
+    // phase: that is compared rather than the tick, so a lamp that blinks once a second costs two
+    // repaints a second, not fifteen.
     const auto look = stateDisplayLook (palette,
                                         lastState,
                                         animationTick,
@@ -277,7 +283,7 @@ void CuewrightAudioProcessorEditor::refreshStatus()
                                         hostKind == HostKind::cubase,
                                         juce::Time::getMillisecondCounterHiRes());
     const auto displayChanged = ! sameTransport (transport, lastDisplayedTransport) || state != lastDisplayedState
-                                || status.stateMessage != lastDisplayedMessage || (animated && animationTick != lastDisplayedTick)
+                                || status.stateMessage != lastDisplayedMessage
                                 || page != lastDisplayedPage || themeMode != lastDisplayedTheme || overlayShowing != lastDisplayedOverlay
                                 || look.on != lastDisplayedLampOn || look.glow != lastDisplayedLampGlow;
 
@@ -296,7 +302,6 @@ void CuewrightAudioProcessorEditor::refreshStatus()
         lastDisplayedTransport = transport;
         lastDisplayedState = state;
         lastDisplayedMessage = status.stateMessage;
-        lastDisplayedTick = animationTick;
         lastDisplayedPage = page;
         lastDisplayedTheme = themeMode;
         lastDisplayedOverlay = overlayShowing;
@@ -452,6 +457,8 @@ void CuewrightAudioProcessorEditor::layoutBusyOverlay()
         generatingOverlay.setVisible (true);
         generatingOverlay.toFront (false);
     }
+
+    keepKeysOffCoveredControls();
 }
 
 juce::Rectangle<int> CuewrightAudioProcessorEditor::busySpinnerArea() const

@@ -29,6 +29,8 @@ ConfirmContent::ConfirmContent (const ThemePalette& paletteToUse, float s, const
             result (true);
     };
     addAndMakeVisible (confirmButton);
+
+    setKeyboardControls ({ &cancelButton, &confirmButton, &messageEditor }, confirmButton);
 }
 
 ConfirmContent::~ConfirmContent() = default;

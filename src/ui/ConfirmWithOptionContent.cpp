@@ -37,6 +37,8 @@ ConfirmWithOptionContent::ConfirmWithOptionContent (const ThemePalette& paletteT
             result (true, optionToggle.getToggleState());
     };
     addAndMakeVisible (confirmButton);
+
+    setKeyboardControls ({ &optionToggle, &cancelButton, &confirmButton, &messageEditor }, confirmButton);
 }
 
 ConfirmWithOptionContent::~ConfirmWithOptionContent() = default;

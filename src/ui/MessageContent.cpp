@@ -21,6 +21,9 @@ MessageContent::MessageContent (const ThemePalette& paletteToUse, float s, const
     };
     styleDialogButton (button, palette, true);
     addAndMakeVisible (button);
+
+    // The message can still be focused for copying; it comes last.
+    setKeyboardControls ({ &button, &messageEditor }, button);
 }
 
 MessageContent::~MessageContent() = default;

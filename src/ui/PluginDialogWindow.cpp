@@ -54,7 +54,13 @@ void PluginDialogWindow::showContent (juce::Component* parent, PluginDraggableDi
             deliver();
     };
 
+    // The window passes the keyboard focus on to its content (also when the window manager
+    // activates it later), which presses the default button on Return; Escape reaches the window.
+    setWantsKeyboardFocus (false);
     enterModalState (true, juce::ModalCallbackFunction::create (std::move (closedWithoutAnswer)), true);
+
+    if (content->isShowing())
+        content->grabKeyboardFocus();
 }
 
 void PluginDialogWindow::answer (std::function<void()> deliver)

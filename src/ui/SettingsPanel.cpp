@@ -11,6 +11,7 @@
 #include "support/LinkOpener.h"
 #include "support/ProductInfo.h"
 #include "ui/ComponentStyles.h"
+#include "ui/KeyboardNavigation.h"
 #include "ui/Logo.h"
 #include "ui/PaintHelpers.h"
 #include "ui/StandardDialogs.h"
@@ -185,6 +186,15 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false, false, false);
     addAndMakeVisible (viewport);
+
+    // Tab goes through the page's controls from top to bottom; the page scrolls to the one that
+    // takes the focus. The two tables and the page itself are no stops: the voices are chosen with
+    // the mouse here (the window's voice indicator has a menu for the keyboard), and the preview
+    // is read by scrolling the page.
+    viewport.setWantsKeyboardFocus (false);
+    voicePackTable.setWantsKeyboardFocus (false);
+    cuePreviewTable.setWantsKeyboardFocus (false);
+    KeyboardNavigation::setTabOrder ({ &softwareUpdateButton, &reportIssueToggle, &feedbackEditor, &reportIssueButton, &debugLogToggle });
     content.addComponentListener (&contentWatcher);
 
     catalogue.setOnSwitchVoicePack ([this] (SpeechVoicePack voice)
@@ -600,6 +610,25 @@ void SettingsPanel::placeCuePreviewTable()
 
     cuePreviewTable.setBounds (cuePreviewArea.getX(), tableTop, cuePreviewArea.getWidth(), tableBottom - tableTop);
     cuePreviewTable.getViewport()->setViewPosition (cuePreviewTable.getViewport()->getViewPositionX(), tableTop - top);
+}
+
+void SettingsPanel::focusOfChildComponentChanged (FocusChangeType)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || ! content.isParentOf (focused))
+        return;
+
+    // The page scrolls as little as it must to show the whole control, with a margin for its ring.
+    const auto margin = juce::roundToInt (8.0f * uiScale);
+    const auto area = content.getLocalArea (focused, focused->getLocalBounds()).expanded (0, margin);
+    const auto shown = viewport.getViewArea();
+
+    if (area.getY() >= shown.getY() && area.getBottom() <= shown.getBottom())
+        return;
+
+    const auto top = area.getY() < shown.getY() ? area.getY() : area.getBottom() - shown.getHeight();
+    viewport.setViewPosition (shown.getX(), juce::jmax (0, top));
 }
 
 void SettingsPanel::listWasScrolled()

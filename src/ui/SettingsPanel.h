@@ -120,6 +120,8 @@ public:
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** Scrolls the page to show a control that took the keyboard focus (Tab). */
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
 
     // The cue preview table's model
     int getNumRows() override;

@@ -52,6 +52,9 @@ UpdateAvailableContent::UpdateAvailableContent (const ThemePalette& paletteToUse
 
     for (auto* button : { &skipButton, &laterButton, &downloadButton })
         addAndMakeVisible (button);
+
+    // The notes come last: focused, the arrow keys scroll them.
+    setKeyboardControls ({ &skipButton, &laterButton, &downloadButton, &messageEditor }, downloadButton);
 }
 
 UpdateAvailableContent::~UpdateAvailableContent() = default;
