@@ -377,6 +377,15 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
     SmfTrack notes;
     notes.noteOn (0, 60).noteOff (3840, 60).endOfTrack (3840);
 
+    // 100,000 tempo events one a beat: 25,001 bars, longer than one cue track holds.
+    SmfTrack tempoOnEveryBeat;
+    tempoOnEveryBeat.timeSignature (0, 4, 2);
+
+    for (juce::int64 beat = 0; beat < 100'000; ++beat)
+        tempoOnEveryBeat.tempoBpm (beat * 480, beat % 2 == 0 ? 120.0 : 121.0);
+
+    tempoOnEveryBeat.endOfTrack (100'000 * 480);
+
     struct Row
     {
         const char* name;
@@ -385,6 +394,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
     };
 
     const Row rows[] = {
+        { "a MIDI file longer than a cue track holds", makeStandardMidiFile (1, 480, { tempoOnEveryBeat }), textMidiTimelineTooLong (12 * 60 + 25, 48000) },
         { "a broken MIDI file (cut short)", truncated, textInvalidMidiFileFormat() },
         { "a text file named .mid", { 'h', 'e', 'l', 'l', 'o', '\n' }, textInvalidMidiFileFormat() },
         { "a MIDI file without events", makeStandardMidiFile (1, 480, { SmfTrack() }), textMidiFileEmpty() },
