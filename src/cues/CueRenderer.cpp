@@ -1,5 +1,6 @@
 #include "cues/CueRenderer.h"
 
+#include "cues/CueTrackLimits.h"
 #include "cues/CueTrackWriter.h"
 #include "cues/SpeechLibrary.h"
 #include "support/EngineTexts.h"
@@ -138,8 +139,7 @@ namespace
 
         // Positions and lengths are 32-bit while mixing; longer timelines (over twelve hours at
         // 48 kHz) are refused rather than wrapped.
-        if (source.totalSamples < 1 || source.sampleRate <= 0.0
-            || source.totalSamples > std::numeric_limits<juce::int32>::max())
+        if (! CueTrackLimits::fits (source))
         {
             error = textInvalidTimelineLength();
             return false;

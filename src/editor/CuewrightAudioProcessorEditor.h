@@ -157,7 +157,9 @@ public:
     static juce::String firstMidiFile (const juce::StringArray& files);
     void setMidiDropOverlayVisible (bool show);
     void requestMidiImport (const juce::String& path);
-    void startMidiImport (const juce::String& path);
+    /** Reads the file in the background and asks the import notice. `replacesSession`: the user
+        agreed to replace the stored timeline; it is cleared only once the new one is applied. */
+    void startMidiImport (const juce::String& path, bool replacesSession = false);
     void showMidiImportNotice (juce::int32 requestId);
     void onMidiImportNoticeResult (juce::int32 requestId, bool confirmed, bool optionTicked);
     void acceptImportNotice (juce::int32 requestId);

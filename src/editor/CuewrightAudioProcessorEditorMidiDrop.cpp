@@ -4,6 +4,9 @@
 // The file is read on the processor's background job while the notice is up. The result and the
 // answer come in either order; the pending record's flags and its request number make the join
 // independent of the order, and anything that belongs to an older number finds no record.
+//
+// A replace keeps the stored session (timeline, cue files, loaded track, saved state) until the new
+// timeline is applied: a file that turns out bad or a cancelled notice leaves the song as it was.
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
@@ -147,18 +150,18 @@ void CuewrightAudioProcessorEditor::requestMidiImport (const juce::String& path)
                            if (editor == nullptr || ! confirmed)
                                return;
 
-                           editor->processor.clearSession();
-                           editor->startMidiImport (path);
+                           editor->startMidiImport (path, true);
                        });
 }
 
-void CuewrightAudioProcessorEditor::startMidiImport (const juce::String& path)
+void CuewrightAudioProcessorEditor::startMidiImport (const juce::String& path, bool replacesSession)
 {
     const auto requestId = ++importRequestCounter;
 
     PendingMidiImport record;
     record.requestId = requestId;
     record.path = path;
+    record.replacesSession = replacesSession;
     pendingImport = std::move (record);
 
     showBusyOverlay();
@@ -284,6 +287,10 @@ void CuewrightAudioProcessorEditor::finishMidiImport (PendingMidiImport record)
 
     if (record.error.isEmpty() && record.timeline.has_value())
     {
+        // The old session and its cue files go only now, for a timeline that replaces them.
+        if (record.replacesSession)
+            processor.clearSession();
+
         processor.applyMidiImportResult (*record.timeline, record.path);
         refreshStatus();
         repaintStatusArea();

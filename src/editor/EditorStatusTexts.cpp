@@ -13,7 +13,9 @@ juce::String transportLineText (const TransportDisplay& transport)
 
 juce::String statusLineText (const ProcessorStatus& status, const TransportDisplay& transport, HostKind hostKind)
 {
-    if (transport.pastTimelineEnd)
+    // Advice to clear and re-record only where a record pass can follow it: elsewhere the timeline
+    // came from a MIDI file, and clearing would only delete the cues.
+    if (transport.pastTimelineEnd && hostAllowsRecordPass (hostKind))
         return textCurrentBarNotRecorded();
 
     if (transport.atProjectStart && hostKind == HostKind::cubase)
@@ -30,7 +32,8 @@ juce::String barDisplayText (const ProcessorStatus& status, const TransportDispl
     if (transport.atProjectStart && hostKind == HostKind::cubase)
         return textPleasePlay();
 
-    if (transport.pastTimelineEnd)
+    // Past the end of an imported timeline the display stays calm: the readiness text follows.
+    if (transport.pastTimelineEnd && hostAllowsRecordPass (hostKind))
         return textNotRecorded();
 
     if (transport.isPlaying && transport.displayBarValid)

@@ -18,4 +18,6 @@ struct PendingMidiImport
     bool resultReady = false;         ///< the MidiImportResult has arrived
     bool noticeAccepted = false;      ///< the user confirmed the notice, or the notice is off
     bool cancelled = false;           ///< the user cancelled the notice
+    bool replacesSession = false;     ///< the user agreed to replace the stored timeline; the
+                                      ///< session is cleared only when the new one is applied
 };

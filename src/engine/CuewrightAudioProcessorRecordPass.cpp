@@ -21,7 +21,7 @@ void CuewrightAudioProcessor::feedRecordPass (const juce::AudioPlayHead::Positio
 
     const juce::ScopedLock sl (recordPassLock);
 
-    const auto armed = hostKind == HostKind::cubase && audioThreadTimeline() == nullptr && ! requestInFlight.load();
+    const auto armed = hostAllowsRecordPass (hostKind) && audioThreadTimeline() == nullptr && ! requestInFlight.load();
     updateTransportDisplay (position);
 
     if (armed)
@@ -56,7 +56,7 @@ void CuewrightAudioProcessor::RecordPassService::timerCallback()
 void CuewrightAudioProcessor::startRecordPassService()
 {
     // Passes are armed only under Steinberg hosts; elsewhere there is nothing to look after.
-    if (hostKind == HostKind::cubase)
+    if (hostAllowsRecordPass (hostKind))
         recordPassService.startTimer (recordPassServiceIntervalMs);
 }
 

@@ -47,7 +47,12 @@ namespace
     {
         const auto get = [&render] (const char* key) { return render.getProperty (key); };
 
-        settings.barReadingMode = static_cast<BarReadingMode> (readInt32 (get ("barReadingMode")));
+        // Every enumerated setting becomes one of its known values, so that what the project saves
+        // again is what the window shows and the cues speak: an unknown reading mode would show as
+        // Standard, read as Tactical and be written back unknown.
+        settings.barReadingMode = readInt32 (get ("barReadingMode")) == static_cast<int> (BarReadingMode::tactical)
+                                      ? BarReadingMode::tactical
+                                      : BarReadingMode::standard;
         settings.barOptions.announceBars = static_cast<bool> (get ("announceBars"));
         settings.barOptions.useCustomStartBar = static_cast<bool> (get ("useCustomStartBar"));
         settings.barOptions.customStartBar = readInt32 (get ("customStartBar"));

@@ -13,6 +13,10 @@ enum class HostKind : juce::int32
     generic = 3   ///< any other host, and the standalone application
 };
 
+/** Whether a record pass can run under this kind of host: only under Steinberg hosts. Elsewhere
+    (and in the standalone application) the timeline comes from a MIDI file. */
+constexpr bool hostAllowsRecordPass (HostKind kind) noexcept { return kind == HostKind::cubase; }
+
 /** The running host's kind from the framework's host detection (or the forced kind, see below). */
 HostKind detectHostKind();
 

@@ -1,5 +1,6 @@
 #include "engine/MidiImport.h"
 
+#include "cues/CueTrackLimits.h"
 #include "support/EngineTexts.h"
 
 #include <algorithm>
@@ -17,6 +18,16 @@ namespace
         MidiImportResult result;
         result.error = std::move (error);
         return result;
+    }
+
+    /** The refusal of a timeline longer than a cue track, naming the longest track at this rate
+        (whole minutes, the rate in whole hertz). `sampleRate` is positive and finite. */
+    juce::String textTimelineTooLongAt (double sampleRate)
+    {
+        const auto minutes = std::floor ((double) CueTrackLimits::maximumSamples / sampleRate / 60.0);
+        const auto hertz = std::floor (sampleRate);
+        constexpr double largest = 1.0e15;
+        return textMidiTimelineTooLong ((juce::int64) std::min (minutes, largest), (juce::int64) std::min (hertz, largest));
     }
 
     //==============================================================================
@@ -596,6 +607,11 @@ MidiImportResult importMidiTimeline (const juce::String& path, double sampleRate
 
     if (! timeline.isValid())
         return failure (textImportedTimelineInvalid());
+
+    // Refused here rather than at the first generation: a timeline the user holds must be one that
+    // can be rendered.
+    if (! CueTrackLimits::fits (timeline))
+        return failure (textTimelineTooLongAt (sampleRate));
 
     MidiImportResult result;
     result.timeline = std::move (timeline);

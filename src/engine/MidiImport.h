@@ -62,7 +62,8 @@ struct MarkerBarBeat
     Errors (in the interface language of the moment): a sample rate that is not positive; an empty
     path, a folder or no file ("MIDI file not found"); a file that cannot be opened or read, or is
     beyond MidiImportLimits; not a Standard MIDI File; SMPTE time division; no events; no bar; a
-    timeline that is not valid or beyond MidiImportLimits::maximumBars.
+    timeline that is not valid or beyond MidiImportLimits::maximumBars; a timeline longer than a
+    cue track can hold at `sampleRate` (CueTrackLimits, the bound generation applies).
 
     Touches nothing but the file: safe on any thread. Blocks while it reads the file.
 */

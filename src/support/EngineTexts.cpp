@@ -68,6 +68,16 @@ juce::String textProjectSampleRateInvalid()    { return pickText ("工程采样�
 juce::String textCannotDeriveBarsFromMidi()    { return pickText ("无法从 MIDI 推导小节", "Cannot derive bars from MIDI"); }
 juce::String textImportedTimelineInvalid()     { return pickText ("导入的时间轴无效", "Imported timeline is invalid"); }
 
+juce::String textMidiTimelineTooLong (juce::int64 maximumMinutes, juce::int64 sampleRateHz)
+{
+    const juce::String hours (maximumMinutes / 60), minutes (maximumMinutes % 60), rate (sampleRateHz);
+
+    if (isEnglishUi())
+        return "MIDI timeline is too long to generate cues (at most " + hours + " h " + minutes + " min at " + rate + " Hz)";
+
+    return utf8 ("MIDI 时间轴过长，无法生成报号（") + rate + utf8 (" Hz 下最长 ") + hours + utf8 (" 小时 ") + minutes + utf8 (" 分钟）");
+}
+
 //==============================================================================
 juce::String textSpeechPackCorrupt()            { return pickText ("语音资源包文件损坏或版本不兼容。", "Speech pack file is corrupt or version incompatible."); }
 juce::String textCannotReadSpeechPack()         { return pickText ("无法读取语音资源包。", "Cannot read speech pack."); }

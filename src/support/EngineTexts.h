@@ -53,6 +53,10 @@ juce::String textProjectSampleRateInvalid();
 juce::String textCannotDeriveBarsFromMidi();
 juce::String textImportedTimelineInvalid();
 
+/** The file's timeline is longer than a cue track can hold at the project's sample rate:
+    "MIDI timeline is too long to generate cues (at most 13 h 31 min at 44100 Hz)". */
+juce::String textMidiTimelineTooLong (juce::int64 maximumMinutes, juce::int64 sampleRateHz);
+
 //==============================================================================
 // Speech pack and speech library errors
 

@@ -2,14 +2,17 @@
 // workflow state, and the minimum showing times of the generating display and the busy overlay,
 // driven by the window's injectable clock.
 
+#include "editor/EditorLayoutHelpers.h"
 #include "editor/EditorStatusTexts.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
+#include "harness/SimulatedHost.h"
 #include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
+#include "engine/HostKind.h"
 #include "engine/MidiImport.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
@@ -69,7 +72,11 @@ TEST_F (EditorStatus, TheStatusLineTakesTheFirstRuleThatHolds)
 
     const Row rows[] = {
         { true, true, HostKind::cubase, textCurrentBarNotRecorded() },
-        { false, true, HostKind::generic, textCurrentBarNotRecorded() },
+        { false, true, HostKind::cubase, textCurrentBarNotRecorded() },
+        // No record pass elsewhere: no advice to clear and re-record an imported timeline.
+        { false, true, HostKind::generic, "the state's message" },
+        { false, true, HostKind::logic, "the state's message" },
+        { false, true, HostKind::protools, "the state's message" },
         { true, false, HostKind::cubase, textAlreadyAtProjectStart() },
         { true, false, HostKind::generic, "the state's message" }, // only a Steinberg host starts a pass there
         { true, false, HostKind::logic, "the state's message" },
@@ -95,8 +102,13 @@ TEST_F (EditorStatus, TheBarDisplayTakesTheFirstRuleThatHolds)
     const Row rows[] = {
         { true, true, true, true, true, 12, HostKind::cubase, WorkflowState::Ready, {} },
         { false, true, true, true, true, 12, HostKind::cubase, WorkflowState::Ready, textPleasePlay() },
-        { false, true, true, true, true, 12, HostKind::generic, WorkflowState::Ready, textNotRecorded() },
-        { false, false, true, true, true, 12, HostKind::generic, WorkflowState::Ready, textNotRecorded() },
+        { false, false, true, true, false, 0, HostKind::cubase, WorkflowState::Ready, textNotRecorded() },
+        { false, false, true, true, false, 0, HostKind::cubase, WorkflowState::Recorded, textNotRecorded() },
+        // Past the end of an imported timeline: the readiness text, as when stopped.
+        { false, false, true, true, false, 0, HostKind::generic, WorkflowState::Ready, textReady() },
+        { false, false, true, true, false, 0, HostKind::logic, WorkflowState::Ready, textReady() },
+        { false, false, true, true, false, 0, HostKind::protools, WorkflowState::Recorded, textReady() },
+        { false, false, true, true, false, 0, HostKind::generic, WorkflowState::Error, textNotReady() },
         { false, true, false, true, true, 12, HostKind::generic, WorkflowState::Ready, textBarNumber (12) },
         { false, false, false, true, true, 1, HostKind::cubase, WorkflowState::RecordingActive, textBarNumber (1) },
         { false, false, false, true, false, 0, HostKind::cubase, WorkflowState::RecordingActive, textRecording() },
@@ -246,6 +258,52 @@ TEST_F (EditorStatus, TheRefreshWritesTheProcessorsStateIntoTheDisplayRows)
     editor.refreshStatus();
     EXPECT_EQ (Access::readoutHeadingsLabel (editor).getText(), textReadoutHeadings (false, true, true));
     EXPECT_FALSE (Access::announceBarsToggle (editor).getToggleState());
+}
+
+TEST_F (EditorStatus, PlayingPastTheEndAdvisesARecordPassOnlyWhereOneCanRun)
+{
+    struct Row
+    {
+        HostKind host;
+        bool recordPass;
+    };
+
+    const Row rows[] = {
+        { HostKind::cubase, true },
+        { HostKind::generic, false },
+        { HostKind::logic, false },
+        { HostKind::protools, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (hostKindLabel (row.host));
+        forceHostKind (row.host);
+        HeadlessEditor window;
+        forceHostKind (std::nullopt);
+        auto& editor = window.editor();
+        ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::ready));
+        MessagePump::runUntil ([&]
+                               { return window.processor().getStatus().state == WorkflowState::Ready; },
+                               5000);
+
+        // The host plays on past the 16 bars of the timeline.
+        const auto transport = SimulatedTransport::steady (48000.0, 120.0);
+        SimulatedHost host (window.processor(), 48000.0, 512);
+        host.play (1, [&] (juce::int64)
+                   { return std::optional (positionCountingFromOne (transport, transport.sampleOfBar (18))); });
+        ASSERT_TRUE (window.processor().getTransportDisplay().pastTimelineEnd);
+        editor.refreshStatus();
+
+        const auto status = window.processor().getStatus();
+        EXPECT_EQ (Access::statusMessageLabel (editor).getText(), row.recordPass ? textCurrentBarNotRecorded() : status.stateMessage);
+        EXPECT_EQ (Access::barDisplayLabel (editor).getText(), row.recordPass ? textNotRecorded() : readinessText (status.state, false));
+
+        if (! row.recordPass)
+        {
+            EXPECT_FALSE (Access::statusMessageLabel (editor).getText().contains ("re-record"));
+        }
+    }
 }
 
 TEST_F (EditorStatus, TheSettingsPageHidesTheWorkRowsButKeepsTheLanguageButton)

@@ -328,7 +328,7 @@ TEST_F (MidiImportNoticeOnDesktop, ClosingTheWindowWhileTheNoticeIsOpenAppliesNo
     EXPECT_FALSE (window->processor().getStatus().hasTimeline);
 }
 
-TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportClearsItBeforeTheFileIsRead)
+TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceTheNewOneIsApplied)
 {
     auto& e = editor();
     ASSERT_TRUE (putWindowInState (processor(), e, ShownState::recorded, 16));
@@ -355,16 +355,156 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportClearsItBeforeT
         MessagePump::runUntil ([]
                                { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
                                2000));
-    EXPECT_FALSE (hasImportedTimeline()) << "the session is cleared at the answer";
+    EXPECT_TRUE (hasImportedTimeline()) << "the stored timeline stays while the file is read";
+    EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_TRUE (Access::pendingImport (e).has_value());
 
     clickOn (textContinueImport());
     ASSERT_TRUE (MessagePump::runUntil ([&]
                                         { return ! Access::pendingImport (e).has_value(); },
                                         10000));
+    EXPECT_EQ (processor().getStatus().totalBars, 16) << "nothing is replaced before the spinner's 300 ms";
     clock.advance (300);
     EXPECT_TRUE (hasImportedTimeline());
     EXPECT_EQ (processor().getStatus().totalBars, importMidiTimeline (midiFile ("song.mid").getFullPathName(), 48000.0).timeline->totalBars);
+}
+
+TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongAsItWasAndAGoodFileReplacesIt)
+{
+    enum class Order
+    {
+        resultThenAnswer,
+        answerThenResult
+    };
+
+    struct Row
+    {
+        const char* name;
+        bool badFile;
+        Order order;
+        bool confirm;
+    };
+
+    const Row rows[] = {
+        { "a bad file, its result, then Continue Import", true, Order::resultThenAnswer, true },
+        { "a bad file, Continue Import, then its result", true, Order::answerThenResult, true },
+        { "a good file, its result, then Cancel", false, Order::resultThenAnswer, false },
+        { "a good file, Cancel, then its result", false, Order::answerThenResult, false },
+        { "a good file, its result, then Continue Import", false, Order::resultThenAnswer, true },
+        { "a good file, Continue Import, then its result", false, Order::answerThenResult, true },
+    };
+
+    const auto bytesOf = [] (const juce::File& f)
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TearDown();
+        openWindow (true);
+        auto& e = editor();
+        auto& p = processor();
+
+        // A song with its rendered cue track, loaded for playback and shown as a waveform.
+        ASSERT_TRUE (putWindowInState (p, e, ShownState::ready, 16));
+        ASSERT_TRUE (MessagePump::runUntil ([&]
+                                            { return p.getStatus().state == WorkflowState::Ready && p.getStatus().hasCueAudio; },
+                                            10000));
+        e.refreshStatus();
+
+        const auto savedBefore = [&]
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            return block.toString();
+        };
+        const auto stateBefore = savedBefore();
+        const auto statusBefore = p.getStatus();
+        const juce::File cueWav (statusBefore.outputWavPath);
+        ASSERT_TRUE (cueWav.existsAsFile());
+        const auto cueBytesBefore = bytesOf (cueWav);
+        const auto thumbnailLengthBefore = p.getThumbnail().getTotalLength();
+        ASSERT_GT (thumbnailLengthBefore, 0.0);
+
+        const auto file = row.badFile ? midiFile ("bad.mid", { 'h', 'e', 'l', 'l', 'o', '\n' }) : midiFile ("song.mid");
+        drop (file);
+        EXPECT_EQ (shownMessage(), textReplaceTimelineQuestion());
+        clickOn (textImport());
+        ASSERT_TRUE (
+            MessagePump::runUntil ([]
+                                   { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
+                                   2000));
+        EXPECT_EQ (p.getStatus().totalBars, 16) << "kept while the file is read";
+        EXPECT_TRUE (cueWav.existsAsFile());
+
+        if (row.order == Order::resultThenAnswer)
+        {
+            ASSERT_TRUE (MessagePump::runUntil ([&]
+                                                { return resultStored(); },
+                                                10000));
+        }
+        else
+        {
+            ASSERT_FALSE (resultStored()) << "the answer must come first";
+        }
+
+        clickOn (row.confirm ? textContinueImport() : textCancel());
+        MessagePump::runUntil ([&]
+                               { return ! Access::pendingImport (e).has_value(); },
+                               10000);
+        MessagePump::runFor (50);
+        clock.advance (300);
+        EXPECT_FALSE (Access::busyOverlayShown (e));
+
+        if (row.badFile)
+        {
+            ASSERT_TRUE (MessagePump::runUntil ([]
+                                                { return DialogDriver::openDialogs().size() == 1; },
+                                                2000));
+            EXPECT_EQ (shownMessage(), textInvalidMidiFileFormat());
+            clickOn (textDismiss());
+        }
+
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
+        MessagePump::runFor (50);
+        e.refreshStatus();
+        const auto status = p.getStatus();
+
+        if (row.confirm && ! row.badFile)
+        {
+            // The new timeline replaces the song, and its cues are asked for.
+            EXPECT_EQ (status.totalBars, 8);
+            EXPECT_GT (p.getGenerationRunId(), 0);
+            EXPECT_TRUE (juce::JSON::parse (savedBefore()).getProperty ("recording", {}).getProperty ("totalBars", {}) == juce::var (8));
+            continue;
+        }
+
+        EXPECT_EQ (status.state, WorkflowState::Ready);
+        EXPECT_EQ (status.stateMessage, statusBefore.stateMessage);
+        EXPECT_TRUE (status.hasTimeline);
+        EXPECT_EQ (status.totalBars, 16);
+        EXPECT_EQ (status.outputWavPath, statusBefore.outputWavPath);
+        EXPECT_TRUE (status.hasCueAudio);
+        EXPECT_EQ (p.getCueSlotId(), 1);
+        EXPECT_EQ (p.getGenerationRunId(), 0) << "nothing is generated again";
+        ASSERT_TRUE (cueWav.existsAsFile());
+        EXPECT_TRUE (bytesOf (cueWav) == cueBytesBefore) << "the cue WAV is untouched";
+        EXPECT_EQ (p.getThumbnail().getTotalLength(), thumbnailLengthBefore) << "the waveform stays";
+        EXPECT_EQ (Access::waveformView (e).getFilePath(), cueWav.getFullPathName());
+        EXPECT_EQ (savedBefore(), stateBefore) << "the host saves the song as it was";
+
+        // The loaded track still plays: the first bar's tone is heard.
+        SimulatedHost host (p, 48000.0, 512);
+        float peak = 0.0f;
+        host.playTransport (SimulatedTransport::steady (48000.0, 120.0), 0, 4, true, HostFields::all & ~HostFields::barCount,
+                            [&peak] (juce::int64, const juce::AudioBuffer<float>& output)
+                            { peak = juce::jmax (peak, output.getMagnitude (0, 0, output.getNumSamples())); });
+        EXPECT_GT (peak, 0.1f);
+    }
 }
 
 TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndChangesNothing)
@@ -377,6 +517,15 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
     SmfTrack notes;
     notes.noteOn (0, 60).noteOff (3840, 60).endOfTrack (3840);
 
+    // 100,000 tempo events one a beat: 25,001 bars, longer than one cue track holds.
+    SmfTrack tempoOnEveryBeat;
+    tempoOnEveryBeat.timeSignature (0, 4, 2);
+
+    for (juce::int64 beat = 0; beat < 100'000; ++beat)
+        tempoOnEveryBeat.tempoBpm (beat * 480, beat % 2 == 0 ? 120.0 : 121.0);
+
+    tempoOnEveryBeat.endOfTrack (100'000 * 480);
+
     struct Row
     {
         const char* name;
@@ -385,6 +534,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
     };
 
     const Row rows[] = {
+        { "a MIDI file longer than a cue track holds", makeStandardMidiFile (1, 480, { tempoOnEveryBeat }), textMidiTimelineTooLong (12 * 60 + 25, 48000) },
         { "a broken MIDI file (cut short)", truncated, textInvalidMidiFileFormat() },
         { "a text file named .mid", { 'h', 'e', 'l', 'l', 'o', '\n' }, textInvalidMidiFileFormat() },
         { "a MIDI file without events", makeStandardMidiFile (1, 480, { SmfTrack() }), textMidiFileEmpty() },

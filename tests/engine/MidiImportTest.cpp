@@ -1,5 +1,7 @@
 #include "engine/MidiImport.h"
 
+#include "cues/CueTrackLimits.h"
+
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
@@ -307,6 +309,20 @@ namespace
         return makeStandardMidiFile (0, ppq480, { track });
     }
 
+    /** 100,000 tempo events, one on every beat, alternating 120 and 121 BPM so that none is merged
+        away, in 4/4 at 480 ppq: 25,001 bars lasting about 13.8 hours. */
+    Bytes tempoOnEveryBeatFile()
+    {
+        SmfTrack conductor;
+        conductor.timeSignature (0, 4, 2);
+
+        for (juce::int64 beat = 0; beat < 100'000; ++beat)
+            conductor.tempoBpm (beat * ppq480, beat % 2 == 0 ? 120.0 : 121.0);
+
+        conductor.endOfTrack (100'000 * ppq480);
+        return makeStandardMidiFile (1, ppq480, { conductor });
+    }
+
     const FailureCase failureCases[] = {
         { "a sample rate of 0", [] { return importBytes (simpleFile(), 0.0); }, textProjectSampleRateInvalid },
         { "a negative sample rate", [] { return importBytes (simpleFile(), -48000.0); }, textProjectSampleRateInvalid },
@@ -368,6 +384,12 @@ namespace
               return importBytes (makeStandardMidiFile (1, 1, { conductor, notesUntil (3840) }));
           },
           textImportedTimelineInvalid },
+        { "100,000 tempo events one a beat: longer than a cue track holds at 44.1 kHz",
+          [] { return importBytes (tempoOnEveryBeatFile()); },
+          [] { return textMidiTimelineTooLong (13 * 60 + 31, 44100); } },
+        { "the same file at 96 kHz, where a cue track holds half as long",
+          [] { return importBytes (tempoOnEveryBeatFile(), 96000.0); },
+          [] { return textMidiTimelineTooLong (6 * 60 + 12, 96000); } },
     };
 
     struct MidiImportFailures : ::testing::TestWithParam<FailureCase>
@@ -401,6 +423,36 @@ TEST (MidiImport, ErrorTextFollowsTheInterfaceLanguage)
     EXPECT_EQ (importMidiTimeline ({}, 44100.0).error, "MIDI file not found");
 }
 
+TEST (MidiImport, ATimelineIsAcceptedUpToTheLongestCueTrackAndRefusedOneSampleBeyond)
+{
+    // Four quarter notes at 120 BPM last exactly 2 s, all inside one bar of 8/4: at half the
+    // longest track per second the timeline ends on the last sample a cue track can hold.
+    SmfTrack track;
+    track.tempo (0, 500000).timeSignature (0, 8, 2).endOfTrack (1920);
+    const auto oneBar = makeStandardMidiFile (0, ppq480, { track });
+    const auto fittingRate = (double) CueTrackLimits::maximumSamples / 2.0;
+
+    const auto fits = importBytes (oneBar, fittingRate);
+    ASSERT_TRUE (fits.timeline.has_value()) << fits.error;
+    EXPECT_EQ (fits.timeline->totalSamples, CueTrackLimits::maximumSamples);
+    EXPECT_TRUE (CueTrackLimits::fits (*fits.timeline)) << "what the import accepts, generation renders";
+
+    const auto beyond = importBytes (oneBar, fittingRate + 0.5);
+    EXPECT_FALSE (beyond.timeline.has_value());
+    EXPECT_EQ (beyond.error, textMidiTimelineTooLong (0, (juce::int64) (fittingRate + 0.5)));
+}
+
+TEST (MidiImport, TheTooLongTextNamesTheLongestTrackInEitherLanguage)
+{
+    const auto file = tempoOnEveryBeatFile();
+
+    setUiLanguage (UiLanguage::chinese);
+    EXPECT_EQ (importBytes (file, 48000.0).error, juce::String::fromUTF8 ("MIDI 时间轴过长，无法生成报号（48000 Hz 下最长 12 小时 25 分钟）"));
+
+    setUiLanguage (UiLanguage::english);
+    EXPECT_EQ (importBytes (file, 48000.0).error, "MIDI timeline is too long to generate cues (at most 12 h 25 min at 48000 Hz)");
+}
+
 TEST (MidiImport, UnreadableFileGivesTheCannotReadText)
 {
     if (::geteuid() == 0)
@@ -431,11 +483,12 @@ TEST (MidiImport, LargeTicksAndPpqGiveEveryBarUpToTheLastTick)
 TEST (MidiImport, BarLimitIsExactAndCountsBarsBeforeBarOne)
 {
     // At 1 ppq a 4/4 bar is 4 ticks: the last event at 4 × (limit - 1) makes exactly the limit.
+    // At 2000 BPM so many bars still fit in one cue track.
     const auto limit = MidiImportLimits::maximumBars;
     const auto fileWithLastTick = [] (juce::int64 lastTick, juce::int64 markerTick)
     {
         SmfTrack track;
-        track.timeSignature (0, 4, 2);
+        track.tempo (0, 30000).timeSignature (0, 4, 2);
 
         if (markerTick > 0)
             track.marker (markerTick, "1.1");

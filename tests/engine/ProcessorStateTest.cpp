@@ -215,6 +215,67 @@ TEST_F (PluginState, HandMadeSettingsReadTheWayTheyAreMeant)
     }
 }
 
+TEST_F (PluginState, EveryEnumeratedSettingRestoresAsAKnownValueAndIsSavedAsItIsShown)
+{
+    struct Case
+    {
+        const char* render;
+        BarReadingMode mode;
+        SpeechVoicePack voice;
+        AnnouncementLanguage language;
+    };
+
+    // Outside values of every enumerated setting, as a damaged or hand-edited project gives them.
+    const Case cases[] = {
+        { R"({"barReadingMode": 99})",                       BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": -1})",                       BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": 2147483647})",               BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": -2147483648})",              BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": 2})",                        BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": 1e300})",                    BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": "x"})",                      BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": 1})",                        BarReadingMode::tactical, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"barReadingMode": 1.0})",                      BarReadingMode::tactical, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"speechVoicePack": 99})",                      BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"speechVoicePack": -1})",                      BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"speechVoicePack": 2147483647})",              BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::english },
+        { R"({"announcementLanguage": 99})",                 BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::chinese },
+        { R"({"announcementLanguage": -1})",                 BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::chinese },
+        { R"({"announcementLanguage": 2147483647})",         BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::chinese },
+        { R"({"barReadingMode": 99, "speechVoicePack": 99, "announcementLanguageOverride": true, "announcementLanguage": 99})",
+                                                             BarReadingMode::standard, SpeechVoicePack::male,   AnnouncementLanguage::chinese },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.render);
+        CuewrightAudioProcessor processor;
+        restore (processor, juce::String (R"({"render": )") + c.render + "}");
+
+        // What the window and the cue planner are given.
+        const auto shown = processor.getStatus().settings;
+        EXPECT_EQ (shown.barReadingMode, c.mode);
+        EXPECT_EQ (shown.speechVoicePack, c.voice);
+        EXPECT_EQ (shown.announcementLanguage, c.language);
+
+        // What the project keeps: the same values, and the same again after another round.
+        const auto saved = stateText (processor);
+        const auto render = juce::JSON::parse (saved).getProperty ("render", {});
+        EXPECT_EQ ((int) render.getProperty ("barReadingMode", -7), (int) c.mode) << saved;
+        EXPECT_EQ ((int) render.getProperty ("speechVoicePack", -7), c.voice == SpeechVoicePack::female ? 3 : 2) << saved;
+
+        if (processor.isAnnouncementLanguageOverridden())
+        {
+            EXPECT_EQ ((int) render.getProperty ("announcementLanguage", -7), (int) c.language) << saved;
+        }
+
+        CuewrightAudioProcessor reopened;
+        restore (reopened, saved);
+        EXPECT_EQ (reopened.getStatus().settings, shown);
+        EXPECT_EQ (stateText (reopened), saved);
+    }
+}
+
 TEST_F (PluginState, TextThatIsNotAnObjectChangesNothing)
 {
     CuewrightAudioProcessor processor;
