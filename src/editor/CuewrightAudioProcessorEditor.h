@@ -2,7 +2,9 @@
 
 #include "editor/AnnouncementLanguageIndicator.h"
 #include "editor/EditorPage.h"
+#include "editor/EditorSizeConstrainer.h"
 #include "editor/GeneratingOverlay.h"
+#include "editor/HostSizeFollower.h"
 #include "editor/MidiDropOverlay.h"
 #include "editor/PendingMidiImport.h"
 #include "editor/VoicePackIndicator.h"
@@ -56,6 +58,8 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
+    void parentSizeChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -178,6 +182,8 @@ private:
 
     //==============================================================================
     // Members in construction order (destruction runs in reverse).
+    EditorSizeConstrainer sizeConstrainer; ///< outlives every other member: the corner grip and the peer point at it
+    HostSizeFollower hostSizeFollower{ *this };
     CuewrightAudioProcessor& processor;
     CuewrightLookAndFeel lookAndFeel;
     ThemePalette palette = makeThemePalette (0);
