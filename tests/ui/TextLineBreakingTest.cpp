@@ -171,7 +171,7 @@ TEST_F (LineBreaking, TheChineseReplaceQuestionFillsItsFirstLineInTheSmallestWin
     setUiLanguage (UiLanguage::english);
 }
 
-TEST_F (LineBreaking, ALongChineseHintTakesTheLabelsLinesInsteadOfAnEllipsis)
+TEST_F (LineBreaking, ALongChineseHintTakesTheLabelsTwoLinesInsteadOfAnEllipsis)
 {
     CuewrightLookAndFeel lookAndFeel;
     juce::Label label;
@@ -183,14 +183,16 @@ TEST_F (LineBreaking, ALongChineseHintTakesTheLabelsLinesInsteadOfAnEllipsis)
     label.setJustificationType (juce::Justification::centredLeft);
     label.setText (utf8 ("\xe5\x8f\x8c\xe5\x87\xbb\xe8\xaf\xad\xe9\x9f\xb3\xe5\x8c\x85\xe5\x8d\xb3\xe5\x8f\xaf\xe5\x88\x87\xe6\x8d\xa2\xef\xbc\x8c\xe5\x88\x87\xe6\x8d\xa2\xe5\x90\x8e\xe8\xbf\x94\xe5\x9b\x9e\xe5\xb7\xa5\xe4\xbd\x9c\xe9\xa1\xb5\xe5\x8d\xb3\xe7\x94\x9f\xe6\x95\x88\xef\xbc\x8c\xe6\x9c\xaa\xe5\xae\x89\xe8\xa3\x85\xe7\x9a\x84\xe8\xaf\xad\xe9\x9f\xb3\xe5\x8c\x85\xe4\xb8\x8d\xe8\x83\xbd\xe9\x80\x89\xe6\x8b\xa9\xe3\x80\x82"),
                    juce::dontSendNotification);
-    label.setSize (200, juce::roundToInt (label.getFont().getHeight() * 2.0f) + 2);
+    label.setMinimumHorizontalScale (1.0f);
+    label.setSize (300, juce::roundToInt (label.getFont().getHeight() * 2.0f) + 2);
 
     const auto image = label.createComponentSnapshot (label.getLocalBounds());
-    const auto half = label.getHeight() / 2;
+    const auto quarter = label.getHeight() / 4;
 
-    // Both lines are written, and the text reaches across the second one.
-    EXPECT_GT (rightmostInk (image, { 0, 0, label.getWidth(), half }, juce::Colours::black), 150);
-    EXPECT_GT (rightmostInk (image, { 0, half, label.getWidth(), label.getHeight() - half }, juce::Colours::black), 100);
+    // Two lines, the first one filled (JUCE, finding no space to break at, kept the text on one
+    // line in the middle and cut it with an ellipsis).
+    EXPECT_GT (rightmostInk (image, { 0, 0, label.getWidth(), quarter + 2 }, juce::Colours::black), 270);
+    EXPECT_GT (rightmostInk (image, { 0, label.getHeight() - quarter, label.getWidth(), quarter }, juce::Colours::black), 20);
     label.setLookAndFeel (nullptr);
 }
 } // namespace
