@@ -10,6 +10,8 @@ packages=(
     libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # a window manager and a scripted pointer for the standalone window's size tests
+    openbox xdotool
     # the interface's faces: Lato is compiled in from resources/fonts (copied from fonts-lato);
     # Chinese glyphs come from the system's WenQuanYi Micro Hei
     fonts-lato fonts-wqy-microhei

@@ -271,10 +271,13 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     updateCustomStartBarControls();
     updateCustomEndBarControls();
 
-    // Size rules: 0.75 to 1.75 times the 540 x 620 design size, always in its ratio.
+    // Size rules: 0.75 to 1.75 times the 540 x 620 design size, always in its ratio, within the
+    // screen's work area, however the size is asked for (EditorSizeConstrainer, HostSizeFollower).
     setResizable (true, true);
-    setResizeLimits (405, 465, 945, 1085);
-    getConstrainer()->setFixedAspectRatio (540.0f / 620.0f);
+    sizeConstrainer.setMeasuredComponent (this);
+    sizeConstrainer.onImposedSize = [this]
+    { hostSizeFollower.hostAreaChanged(); };
+    setConstrainer (&sizeConstrainer);
     setSize (540, 620);
 
     startTimer (66);

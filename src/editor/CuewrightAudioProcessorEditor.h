@@ -2,7 +2,9 @@
 
 #include "editor/AnnouncementLanguageIndicator.h"
 #include "editor/EditorPage.h"
+#include "editor/EditorSizeConstrainer.h"
 #include "editor/GeneratingOverlay.h"
+#include "editor/HostSizeFollower.h"
 #include "editor/MidiDropOverlay.h"
 #include "editor/PendingMidiImport.h"
 #include "editor/VoicePackIndicator.h"
@@ -53,8 +55,7 @@ public:
         dialog shown over the window. */
     ~CuewrightAudioProcessorEditor() override;
 
-    //==============================================================================
-    // juce::Component (Painting, Layout)
+    //=======================================================================    // juce::Component (Painting, Layout)
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
@@ -64,6 +65,9 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     /** While an overlay covers the controls, the focus goes from a control back to the window. */
     void keepKeysOffCoveredControls();
+=======
+    /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
+    void parentSizeChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -188,6 +192,8 @@ private:
 
     //==============================================================================
     // Members in construction order (destruction runs in reverse).
+    EditorSizeConstrainer sizeConstrainer; ///< outlives every other member: the corner grip and the peer point at it
+    HostSizeFollower hostSizeFollower{ *this };
     CuewrightAudioProcessor& processor;
     CuewrightLookAndFeel lookAndFeel;
     ThemePalette palette = makeThemePalette (0);

@@ -60,8 +60,15 @@ void setIndicatorFont (Indicator& indicator, const juce::Font& font)
 }
 } // namespace
 
+void CuewrightAudioProcessorEditor::parentSizeChanged()
+{
+    hostSizeFollower.hostAreaChanged();
+}
+
 void CuewrightAudioProcessorEditor::resized()
 {
+    hostSizeFollower.editorResized();
+
     const auto W = getWidth();
     const auto H = getHeight();
     const auto s = (float) H / 620.0f;

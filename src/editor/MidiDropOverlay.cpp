@@ -1,6 +1,7 @@
 #include "editor/MidiDropOverlay.h"
 
 #include "support/InterfaceLabels.h"
+#include "ui/TextLineBreaking.h"
 #include "ui/UiFonts.h"
 
 MidiDropOverlay::MidiDropOverlay()
@@ -45,15 +46,15 @@ void MidiDropOverlay::paint (juce::Graphics& g)
 
     g.setColour (palette.text);
     g.setFont (juce::Font (makeUiFont (18.0f * s, UiFontStyle::regular)));
-    g.drawFittedText (textReleaseToImportMidi(),
-                      juce::Rectangle<int> (left, juce::roundToInt (48.0f * s), width, juce::roundToInt (split)),
-                      juce::Justification::centred,
-                      2);
+    TextLineBreaking::drawFittedText (g, textReleaseToImportMidi(),
+                                      juce::Rectangle<int> (left, juce::roundToInt (48.0f * s), width, juce::roundToInt (split)),
+                                      juce::Justification::centred,
+                                      2);
 
     g.setColour (palette.textSecondary);
     g.setFont (juce::Font (makeUiFont (12.0f * s, UiFontStyle::regular)));
-    g.drawFittedText (textMidiDropTempoHint(),
-                      juce::Rectangle<int> (left, juce::roundToInt (48.0f * s + split), width, juce::roundToInt (contentHeight - split)),
-                      juce::Justification::centred,
-                      3);
+    TextLineBreaking::drawFittedText (g, textMidiDropTempoHint(),
+                                      juce::Rectangle<int> (left, juce::roundToInt (48.0f * s + split), width, juce::roundToInt (contentHeight - split)),
+                                      juce::Justification::centred,
+                                      3);
 }

@@ -3,6 +3,7 @@
 #include "cues/CueFiles.h"
 #include "support/InterfaceLabels.h"
 #include "ui/BusySpinner.h"
+#include "ui/TextLineBreaking.h"
 #include "ui/UiFonts.h"
 
 #include <cmath>
@@ -289,9 +290,9 @@ void WaveformView::paint (juce::Graphics& g)
     {
         g.setColour (palette.textSecondary.withAlpha ((juce::uint8) 0xd9));
         g.setFont (juce::Font (makeUiFont (10.0f, UiFontStyle::regular)));
-        g.drawFittedText (textDragAudioHint(),
-                          juce::Rectangle<int> (6, 6, juce::jmax (0, w - 12), juce::jmax (0, h - 12)),
-                          juce::Justification::bottomRight,
-                          2);
+        TextLineBreaking::drawFittedText (g, textDragAudioHint(),
+                                          juce::Rectangle<int> (6, 6, juce::jmax (0, w - 12), juce::jmax (0, h - 12)),
+                                          juce::Justification::bottomRight,
+                                          2);
     }
 }

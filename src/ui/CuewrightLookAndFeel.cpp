@@ -5,6 +5,7 @@
 #include "ui/ComponentStyles.h"
 #include "ui/PaintHelpers.h"
 #include "ui/SwitchFaces.h"
+#include "ui/TextLineBreaking.h"
 #include "ui/UiFonts.h"
 
 #include <cmath>
@@ -504,7 +505,35 @@ void CuewrightLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         return;
     }
 
+    if (! label.isBeingEdited() && TextLineBreaking::containsCjk (label.getText()))
+    {
+        drawLabelBrokenBetweenCharacters (g, label);
+        return;
+    }
+
     juce::LookAndFeel_V4::drawLabel (g, label);
+}
+
+void CuewrightLookAndFeel::drawLabelBrokenBetweenCharacters (juce::Graphics& g, juce::Label& label)
+{
+    // JUCE's label drawing, with Chinese text broken between characters instead of only at spaces.
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = getLabelFont (label);
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    TextLineBreaking::drawFittedText (g,
+                                      label.getText(),
+                                      textArea,
+                                      label.getJustificationType(),
+                                      juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                                      label.getMinimumHorizontalScale());
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
 }
 
 void CuewrightLookAndFeel::drawTableHeaderColumn (juce::Graphics& g,

@@ -109,6 +109,8 @@ public:
     void drawIncDecTextBox (juce::Graphics& g, juce::Label& label);
 
 private:
+    /** drawLabel for a text holding Chinese: broken between characters, not only at spaces. */
+    void drawLabelBrokenBetweenCharacters (juce::Graphics& g, juce::Label& label);
     ThemePalette palette = makeThemePalette (0);
     float scale = 1.0f;
 

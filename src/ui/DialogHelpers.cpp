@@ -1,6 +1,9 @@
 #include "ui/DialogHelpers.h"
 
+#include "ui/TextLineBreaking.h"
+
 #include "ui/DialogUnits.h"
+#include "ui/TextLineBreaking.h"
 #include "ui/UiFonts.h"
 
 namespace
@@ -93,6 +96,25 @@ void layoutMessageEditor (juce::TextEditor& editor, juce::Rectangle<int> area, f
         editor.setScrollbarsShown (needsScrolling);
 
     editor.setBounds (area.getX() + u.margin, area.getY() + top, width, height);
+
+    setTextBrokenForEditor (editor, message, needsScrolling);
+}
+
+void setTextBrokenForEditor (juce::TextEditor& editor, const juce::String& text, bool scrollbarShown)
+{
+    // The editor breaks lines only at spaces: a Chinese text gets its breaks between characters
+    // here, for the width the editor's text has.
+    auto broken = text;
+
+    if (TextLineBreaking::containsCjk (text))
+    {
+        const auto scrollbar = scrollbarShown ? editor.getLookAndFeel().getDefaultScrollbarWidth() : 0;
+        const auto textWidth = editor.getWidth() - editor.getBorder().getLeftAndRight() - editor.getLeftIndent() - 2 - scrollbar - 1;
+        broken = TextLineBreaking::withLineBreaks (text, editor.getFont(), (float) juce::jmax (1, textWidth));
+    }
+
+    if (editor.getText() != broken)
+        editor.setText (broken, false);
 }
 
 void layoutDialogButtonPair (juce::Rectangle<int> area, float s, juce::Button& left, juce::Button& right)
@@ -115,8 +137,10 @@ int measureWrappedTextHeight (const juce::String& text, float fontHeight, int wi
     if (width < 1 || text.isEmpty())
         return 0;
 
+    // Chinese is broken as the message editor's text is (setTextBrokenForEditor), then laid out.
+    const juce::Font font (makeUiFont (fontHeight, UiFontStyle::regular));
     juce::AttributedString attributed;
-    attributed.append (text, juce::Font (makeUiFont (fontHeight, UiFontStyle::regular)));
+    attributed.append (TextLineBreaking::containsCjk (text) ? TextLineBreaking::withLineBreaks (text, font, (float) width) : text, font);
     attributed.setLineSpacing (2.0f);
     attributed.setWordWrap (juce::AttributedString::byWord);
     attributed.setJustification (juce::Justification::left);

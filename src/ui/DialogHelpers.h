@@ -23,6 +23,10 @@ void setupMessageEditor (juce::TextEditor& editor, const ThemePalette& palette, 
     the message does not fit the area. */
 void layoutMessageEditor (juce::TextEditor& editor, juce::Rectangle<int> area, float s, const juce::String& message);
 
+/** Sets the editor's text with line breaks between Chinese characters for the editor's text width
+    (the editor itself breaks only at spaces); other texts are set as they are. */
+void setTextBrokenForEditor (juce::TextEditor& editor, const juce::String& text, bool scrollbarShown);
+
 /** Two buttons of equal width at the bottom of the area, the given gap apart. */
 void layoutDialogButtonPair (juce::Rectangle<int> area, float s, juce::Button& left, juce::Button& right);
 

@@ -13,8 +13,11 @@ juce::Array<PluginDialogWindow*>& openDialogs()
 }
 } // namespace
 
+// The window goes on the desktop only in showContent, at its final size and place: a desktop
+// window made at construction starts at the screen's top-left corner at a default size, and a
+// window manager that maps it before the move arrives shows it there, with its texts cut.
 PluginDialogWindow::PluginDialogWindow (juce::Colour backgroundColour)
-    : juce::DialogWindow ({}, backgroundColour, true, true, 1.0f)
+    : juce::DialogWindow ({}, backgroundColour, true, false, 1.0f)
 {
     openDialogs().add (this);
 }
@@ -22,6 +25,31 @@ PluginDialogWindow::PluginDialogWindow (juce::Colour backgroundColour)
 PluginDialogWindow::~PluginDialogWindow()
 {
     openDialogs().removeFirstMatchingValue (this);
+
+    if (isOnDesktop())
+    {
+        const auto covered = getScreenBounds();
+        removeFromDesktop();
+        repaintWhatItCovered (covered);
+    }
+}
+
+void PluginDialogWindow::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+
+    if (! isVisible() && isOnDesktop())
+        repaintWhatItCovered (getScreenBounds());
+}
+
+void PluginDialogWindow::repaintWhatItCovered (juce::Rectangle<int> screenArea)
+{
+    // Painted again now, not when the window system reports it uncovered: some window managers
+    // report it late or not at all, and a cancelled notice stayed painted over the header until
+    // the pointer passed.
+    if (auto* parent = owner.getComponent())
+        if (auto* window = parent->getTopLevelComponent())
+            window->repaint (window->getLocalArea (nullptr, screenArea).expanded (2));
 }
 
 void PluginDialogWindow::showContent (juce::Component* parent, PluginDraggableDialogContent* content, int width, int height, float s)
@@ -42,6 +70,7 @@ void PluginDialogWindow::showContent (juce::Component* parent, PluginDraggableDi
             setCentrePosition (display->userArea.getCentre());
 
     placeDialogBounds (*this, parent, width, height, s);
+    addToDesktop();
 
     auto closedWithoutAnswer = [shared = outcome] (int)
     {

@@ -20,13 +20,14 @@ class PluginDraggableDialogContent;
 class PluginDialogWindow : public juce::DialogWindow
 {
 public:
-    /** Empty title, the palette's surface colour, Escape bound to the close button, added to the
-        desktop at scale 1.0. */
+    /** Empty title, the palette's surface colour, Escape bound to the close button, desktop scale
+        1.0; goes on the desktop in showContent, already at its place and size. */
     explicit PluginDialogWindow (juce::Colour backgroundColour);
     ~PluginDialogWindow() override;
 
     /** Takes ownership of the content, sizes and places the window over the parent
-        (placeDialogBounds) and enters the modal state (delete when dismissed); returns at once. */
+        (placeDialogBounds), puts it on the desktop there and enters the modal state (delete when
+        dismissed); returns at once. */
     void showContent (juce::Component* parent, PluginDraggableDialogContent* content, int width, int height, float s);
 
     /** The answer of a content button: ends the modal state, then runs the function (which may be
@@ -42,8 +43,12 @@ public:
     /** The window's close request and its (invisible) close button end the dialog without an
         answer, as Escape does. */
     void closeButtonPressed() override;
+    void visibilityChanged() override;
 
 private:
+    /** Repaints the owner's window where the dialog was (screen coordinates). */
+    void repaintWhatItCovered (juce::Rectangle<int> screenArea);
+
     /** Shared with the modal-state callback, which may run after the window is gone. */
     struct Outcome
     {

@@ -76,6 +76,7 @@ void UpdateAvailableContent::resized()
                              top,
                              juce::jmax (w - 2 * u.margin, 0),
                              juce::jmax (h - top - juce::jmin (h - top, u.gap + u.button + u.padding), 0));
+    setTextBrokenForEditor (messageEditor, offerText, true);
 
     const auto bottom = h - juce::jmin (h, u.padding);
     const auto rowTop = bottom - juce::jmin (bottom, u.button);

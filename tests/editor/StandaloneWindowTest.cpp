@@ -4,6 +4,7 @@
 // (what the server shows, not an offscreen render) and the window's header is compared, pixel by
 // pixel, with the window rendered in this process in the language the locale asks for.
 
+#include "editor/EditorSizeRules.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
@@ -16,6 +17,7 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <iostream>
@@ -170,6 +172,48 @@ struct XScreen
             XFree (children);
 
         return found;
+    }
+
+    /** The mapped window with this name anywhere in the tree (a window manager reparents
+        top-level windows into frames of its own). */
+    Window findViewableWindowInFrames (const char* name) const
+    {
+        std::function<Window (Window, int)> search = [&] (Window parent, int depth) -> Window
+        {
+            Window rootReturn = 0, parentReturn = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            Window found = 0;
+
+            if (XQueryTree (display, parent, &rootReturn, &parentReturn, &children, &count) == 0)
+                return 0;
+
+            for (unsigned int i = 0; i < count && found == 0; ++i)
+            {
+                XTextProperty windowName;
+                XWindowAttributes attributes;
+
+                if (XGetWMName (display, children[i], &windowName) != 0 && windowName.value != nullptr)
+                {
+                    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (windowName.value), (int) windowName.nitems);
+
+                    if (text == name && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                        found = children[i];
+
+                    XFree (windowName.value);
+                }
+
+                if (found == 0 && depth > 0)
+                    found = search (children[i], depth - 1);
+            }
+
+            if (children != nullptr)
+                XFree (children);
+
+            return found;
+        };
+
+        return search (root(), 2);
     }
 
     /** The window's area on the screen. */
@@ -434,4 +478,180 @@ INSTANTIATE_TEST_SUITE_P (Locales,
                                              StandaloneCase{ "zh_CN.UTF-8", UiLanguage::chinese, UiLanguage::english, "zh" }),
                           [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
+/** A window manager on the test run's display (openbox, as on a user's desktop), stopped on
+    destruction. */
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        if (! juce::File ("/usr/bin/openbox").existsAsFile())
+            return;
+
+        started = process.start (juce::StringArray{ "/usr/bin/openbox", "--sm-disable" }, 0);
+
+        // Running once it has claimed the screen: the supporting-WM window is on the root.
+        XScreen x;
+        const auto check = XInternAtom (x.display, "_NET_SUPPORTING_WM_CHECK", False);
+
+        for (int i = 0; started && i < 500 && ! running; ++i)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, remaining = 0;
+            unsigned char* data = nullptr;
+
+            if (XGetWindowProperty (x.display, x.root(), check, 0, 1, False, AnyPropertyType, &type, &format, &items, &remaining, &data) == Success && data != nullptr)
+            {
+                running = items == 1;
+                XFree (data);
+            }
+
+            if (! running)
+                juce::Thread::sleep (10);
+        }
+    }
+
+    ~WindowManager()
+    {
+        if (started)
+            process.kill();
+    }
+
+    bool isRunning() const { return running; }
+
+private:
+    juce::ChildProcess process;
+    bool started = false, running = false;
+};
+
+/** Runs xdotool with the arguments and waits for it. */
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command{ "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+}
+
+/** The standalone's window under a window manager; its editor area is the window less JUCE's own
+    title bar (26) and resizable border (4 on every side). */
+struct StandaloneWindowSizesOnDesktop : ::testing::Test
+{
+    TemporaryUserFolders folders;
+
+    static constexpr int border = 4, titleBar = 26;
+
+    static juce::Point<int> editorSizeIn (juce::Rectangle<int> window)
+    {
+        return { window.getWidth() - 2 * border, window.getHeight() - 2 * border - titleBar };
+    }
+
+    /** Waits until the window's bounds stop changing, and returns them. */
+    static juce::Rectangle<int> settledBounds (const XScreen& x, Window window)
+    {
+        auto last = x.screenBounds (window);
+        int stableFor = 0;
+
+        for (int i = 0; i < 300 && stableFor < 30; ++i)
+        {
+            juce::Thread::sleep (10);
+            const auto now = x.screenBounds (window);
+            stableFor = now == last ? stableFor + 1 : 0;
+            last = now;
+        }
+
+        return last;
+    }
+};
+
+TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSizeTheContentFillsWithinTheScreen)
+{
+    WindowManager windowManager;
+
+    if (! windowManager.isRunning())
+        GTEST_SKIP() << "no window manager (openbox) on this machine";
+
+    XScreen x;
+    ASSERT_NE (x.display, nullptr);
+    const auto home = folders.root().getChildFile ("standalone-home");
+    ASSERT_TRUE (home.createDirectory());
+    StandaloneProcess app (home, "en_US.UTF-8");
+
+    Window window = 0;
+
+    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
+    {
+        window = x.findViewableWindowInFrames ("Cuewright");
+        juce::Thread::sleep (10);
+    }
+
+    ASSERT_NE (window, (Window) 0) << app.output();
+    const auto opened = settledBounds (x, window);
+    EXPECT_EQ (editorSizeIn (opened), juce::Point<int> (540, 620)) << opened.toString();
+
+    XWindowAttributes root;
+    XGetWindowAttributes (x.display, x.root(), &root);
+    const juce::Rectangle<int> screen (0, 0, root.width, root.height);
+
+    ASSERT_TRUE (xdotool ({ "windowsize", juce::String ((juce::int64) window), "1270", "1010" }));
+    const auto resized = settledBounds (x, window);
+    const auto editor = editorSizeIn (resized);
+
+    EXPECT_TRUE (EditorSizeRules::isRuleSize (editor)) << "window " << resized.toString() << " holds no editor at a rule size";
+    EXPECT_TRUE (screen.contains (resized)) << resized.toString();
+    EXPECT_GT (editor.x, 540) << "the window did not follow the wider size asked for";
+    EXPECT_TRUE (app.isRunning()) << app.output();
+}
+
+TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheScreen)
+{
+    WindowManager windowManager;
+
+    if (! windowManager.isRunning())
+        GTEST_SKIP() << "no window manager (openbox) on this machine";
+
+    XScreen x;
+    ASSERT_NE (x.display, nullptr);
+    const auto home = folders.root().getChildFile ("standalone-home");
+    ASSERT_TRUE (home.createDirectory());
+    StandaloneProcess app (home, "en_US.UTF-8");
+
+    Window window = 0;
+
+    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
+    {
+        window = x.findViewableWindowInFrames ("Cuewright");
+        juce::Thread::sleep (10);
+    }
+
+    ASSERT_NE (window, (Window) 0) << app.output();
+    const auto opened = settledBounds (x, window);
+
+    XWindowAttributes root;
+    XGetWindowAttributes (x.display, x.root(), &root);
+    const juce::Rectangle<int> screen (0, 0, root.width, root.height);
+
+    // The editor's own grip, in its bottom-right corner, dragged to the screen's bottom-right.
+    const auto grip = opened.getBottomRight() - juce::Point<int> (border + 6, border + 6);
+    const auto target = screen.getBottomRight() - juce::Point<int> (10, 4);
+    juce::StringArray drag{ "mousemove", juce::String (grip.x), juce::String (grip.y), "sleep", "0.2", "mousedown", "1" };
+
+    for (int step = 1; step <= 8; ++step)
+    {
+        const auto p = grip + (target - grip) * step / 8;
+        drag.addArray ({ "sleep", "0.05", "mousemove", juce::String (p.x), juce::String (p.y) });
+    }
+
+    drag.addArray ({ "sleep", "0.2", "mouseup", "1" });
+    ASSERT_TRUE (xdotool (drag));
+
+    const auto resized = settledBounds (x, window);
+    const auto editor = editorSizeIn (resized);
+
+    EXPECT_GT (editor.x, 540) << "the grip did not resize the window: " << resized.toString();
+    EXPECT_TRUE (EditorSizeRules::isRuleSize (editor)) << resized.toString();
+    EXPECT_TRUE (screen.contains (resized)) << "window " << resized.toString() << " leaves the screen " << screen.toString();
+    EXPECT_TRUE (app.isRunning()) << app.output();
+}
 } // namespace

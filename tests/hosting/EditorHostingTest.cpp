@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,12 +96,20 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
 
         if (round == 0 || round == 19)
         {
+            // The largest size is cut to the screen's work area when the screen is lower (the
+            // test run's 1024-pixel screen): the tallest size in the ratio the screen leaves.
+            const auto work = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
             for (auto [width, height] : { std::pair{ 405, 465 }, std::pair{ 945, 1085 }, std::pair{ 540, 620 } })
             {
                 editor->setSize (width, height);
-                runMessages (30);
-                EXPECT_EQ (editor->getWidth(), width) << "round " << round;
-                EXPECT_EQ (editor->getHeight(), height) << "round " << round;
+                runMessages (60);
+
+                const auto room = work.getBottom() - editor->getScreenY();
+                const auto expectedHeight = juce::jmax (465, juce::jmin (height, room));
+                const auto expectedWidth = expectedHeight == height ? width : juce::roundToInt (expectedHeight * 540.0 / 620.0);
+                EXPECT_EQ (editor->getWidth(), expectedWidth) << "round " << round;
+                EXPECT_EQ (editor->getHeight(), expectedHeight) << "round " << round;
             }
         }
 
@@ -148,4 +157,90 @@ TEST (PluginWindowsInAHost, TheLv2WindowOpensResizesAndClosesTwentyTimesWhileAud
     auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
     openResizeAndCloseTheWindowRepeatedly (*loaded.instance);
+}
+
+namespace
+{
+/** The share of pure black pixels in an area of the screen (what the plug-in's wrapper paints
+    where the editor does not reach). */
+double blackShare (juce::Rectangle<int> screenArea)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return 1.0;
+
+    XSync (display, False);
+    auto* image = XGetImage (display, DefaultRootWindow (display), screenArea.getX(), screenArea.getY(), (unsigned int) screenArea.getWidth(),
+                             (unsigned int) screenArea.getHeight(), AllPlanes, ZPixmap);
+    int black = 0;
+
+    if (image != nullptr)
+    {
+        for (int y = 0; y < screenArea.getHeight(); ++y)
+            for (int x = 0; x < screenArea.getWidth(); ++x)
+                if ((XGetPixel (image, x, y) & 0xffffff) == 0)
+                    ++black;
+
+        XDestroyImage (image);
+    }
+
+    XCloseDisplay (display);
+    return image != nullptr ? (double) black / (screenArea.getWidth() * screenArea.getHeight()) : 1.0;
+}
+} // namespace
+
+// A frame resize of the LV2 window: the host resizes the plug-in's window to whatever the frame was
+// dragged to (Ardour through suil resizes the plug-in's X window; JUCE's LV2 host calls the
+// plug-in's ui:resize extension: both reach the plug-in's wrapper the same way). The plug-in must
+// answer with a rule size through ui:resize, and its window must then be filled by the editor.
+TEST (PluginWindowsInAHost, TheLv2WindowFollowsAFrameResizeWithARuleSizeItFills)
+{
+    auto loaded = loadLv2();
+    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setOpaque (true);
+    editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    runMessages (200);
+    ASSERT_EQ (editor->getWidth(), 540);
+
+    for (auto [width, height] : { std::pair{ 1270, 900 }, std::pair{ 600, 900 }, std::pair{ 300, 300 }, std::pair{ 1270, 1060 } })
+    {
+        editor->setSize (width, height);
+
+        for (int i = 0; i < 50 && editor->getWidth() == width && editor->getHeight() == height; ++i)
+            runMessages (20);
+
+        runMessages (300);
+        const auto w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_TRUE (h >= 465 && h <= 1085 && w == juce::roundToInt (h * 540.0 / 620.0))
+            << "frame " << width << " x " << height << " left the window at " << w << " x " << h;
+
+        // Checked when the editor's answer fits the frame. When the plug-in asked for more than the
+        // frame gave, JUCE's own LV2 host (this test's host) was seen to leave part of its
+        // embedding black for seconds in about half of the runs, lagging behind its own window.
+        if (w > width || h > height)
+            continue;
+
+        // The plug-in paints on its own message turns: give it time to cover its window.
+        const auto onScreen = editor->getScreenBounds();
+        const auto right = onScreen.withLeft (onScreen.getRight() - 16), bottom = onScreen.withTop (onScreen.getBottom() - 16);
+
+        for (int i = 0; i < 100 && (blackShare (right) >= 0.5 || blackShare (bottom) >= 0.5); ++i)
+            runMessages (30);
+
+        EXPECT_LT (blackShare (right), 0.5) << "a black strip at the right at " << w << " x " << h;
+        EXPECT_LT (blackShare (bottom), 0.5) << "a black strip at the bottom at " << w << " x " << h;
+    }
+
+    editor->setVisible (false);
+    runMessages (30);
+    juce::MessageManager::callAsync ([closing = editor.release()]
+                                     { delete closing; });
+    runMessages (100);
 }

@@ -51,7 +51,7 @@ juce::File midiFileToDrop()
     return file;
 }
 
-juce::Image questionOverWindow (Question question, BarReadingMode theme, UiLanguage language)
+juce::Image questionOverWindow (Question question, BarReadingMode theme, UiLanguage language, bool smallest = false)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return {}; // the dialogs are desktop windows
@@ -62,6 +62,13 @@ juce::Image questionOverWindow (Question question, BarReadingMode theme, UiLangu
     spec.state = question == Question::replaceTimeline ? ShownState::recorded : ShownState::idle;
     spec.theme = theme;
     spec.language = language;
+
+    if (smallest)
+    {
+        spec.width = 405;
+        spec.height = 465;
+    }
+
     spec.prepare = [question, picture] (CuewrightAudioProcessor&, CuewrightAudioProcessorEditor& editor)
     {
         // The window's timer has long taken the theme of the reading mode when a file
@@ -108,4 +115,12 @@ CUEWRIGHT_SNAPSHOT_SCENES (addEditorQuestionScenes)
                           [theme, language]
                           { return questionOverWindow (Question::importNotice, theme, language); });
         }
+
+    // Over the smallest window, where a message's lines are shortest.
+    for (auto language : { UiLanguage::english, UiLanguage::chinese })
+        for (auto question : { Question::replaceTimeline, Question::importNotice })
+            registry.add (juce::String (question == Question::replaceTimeline ? "actions-replace-question-smallest-" : "actions-import-notice-smallest-")
+                              + languageName (language),
+                          [question, language]
+                          { return questionOverWindow (question, BarReadingMode::standard, language, true); });
 }

@@ -65,6 +65,18 @@ CUEWRIGHT_SNAPSHOT_SCENES (addWindowScenes)
             addWindow (registry, "size-" + juce::String (size.width) + "x" + juce::String (size.height) + "-" + themeName (theme), spec);
         }
 
+    // The Settings page in the smallest window, where its hints have the least room.
+    for (auto language : { UiLanguage::english, UiLanguage::chinese })
+    {
+        WindowSnapshotSpec spec;
+        spec.state = ShownState::ready;
+        spec.language = language;
+        spec.page = EditorPage::settings;
+        spec.width = 405;
+        spec.height = 465;
+        addWindow (registry, "settings-smallest-standard-" + languageName (language), spec);
+    }
+
     WindowSnapshotSpec doubled;
     doubled.state = ShownState::ready;
     doubled.playingAtBar = 7;

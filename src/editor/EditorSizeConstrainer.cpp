@@ -1,0 +1,65 @@
+#include "editor/EditorSizeConstrainer.h"
+
+EditorSizeConstrainer::EditorSizeConstrainer()
+{
+    setSizeLimits (EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight, EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight);
+    setFixedAspectRatio ((double) (540.0f / 620.0f));
+}
+
+void EditorSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                         const juce::Rectangle<int>& previousBounds,
+                                         const juce::Rectangle<int>&,
+                                         bool isStretchingTop,
+                                         bool isStretchingLeft,
+                                         bool isStretchingBottom,
+                                         bool isStretchingRight)
+{
+    lastAsked = bounds;
+
+    const auto room = measured != nullptr
+                          ? EditorSizeRules::roomOnScreen (*measured, isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight)
+                          : EditorSizeRules::unlimitedRoom;
+
+    // The bounds may carry a native frame around the editor (a top-level editor): the rules apply
+    // to the editor, the frame stays as it is.
+    const auto frameWidth = measured != nullptr && measured->getParentComponent() == nullptr ? previousBounds.getWidth() - measured->getWidth() : 0;
+    const auto frameHeight = measured != nullptr && measured->getParentComponent() == nullptr ? previousBounds.getHeight() - measured->getHeight() : 0;
+
+    const auto size = EditorSizeRules::ruleSize ({ bounds.getWidth() - frameWidth, bounds.getHeight() - frameHeight },
+                                                 { previousBounds.getWidth() - frameWidth, previousBounds.getHeight() - frameHeight },
+                                                 EditorSizeRules::leadForEdges (isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight),
+                                                 room);
+
+    const auto width = size.x + frameWidth;
+    const auto height = size.y + frameHeight;
+
+    // Edges being dragged move; the opposite ones stay where they were.
+    auto x = bounds.getX(), y = bounds.getY();
+
+    if (isStretchingLeft && ! isStretchingRight)
+        x = previousBounds.getRight() - width;
+    else if (isStretchingRight && ! isStretchingLeft)
+        x = previousBounds.getX();
+
+    if (isStretchingTop && ! isStretchingBottom)
+        y = previousBounds.getBottom() - height;
+    else if (isStretchingBottom && ! isStretchingTop)
+        y = previousBounds.getY();
+
+    bounds = { x, y, width, height };
+}
+
+void EditorSizeConstrainer::applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds)
+{
+    if (! dragging && component.getParentComponent() != nullptr && ! lastAsked.isEmpty())
+    {
+        component.setBounds (lastAsked);
+
+        if (onImposedSize)
+            onImposedSize();
+
+        return;
+    }
+
+    juce::ComponentBoundsConstrainer::applyBoundsToComponent (component, bounds);
+}
