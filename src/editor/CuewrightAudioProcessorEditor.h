@@ -55,7 +55,8 @@ public:
         dialog shown over the window. */
     ~CuewrightAudioProcessorEditor() override;
 
-    //=======================================================================    // juce::Component (Painting, Layout)
+    //==============================================================================
+    // juce::Component (Painting, Layout)
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
@@ -65,7 +66,6 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     /** While an overlay covers the controls, the focus goes from a control back to the window. */
     void keepKeysOffCoveredControls();
-=======
     /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
     void parentSizeChanged() override;
 
