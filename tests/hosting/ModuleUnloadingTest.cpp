@@ -92,7 +92,7 @@ void loadOpenAndClose (const std::function<LoadedPlugin()>& load)
     runMessages (50);
 }
 
-void expectNoGrowthOverCycles (const std::function<LoadedPlugin()>& load, const std::function<void()>& unload)
+void expectNoGrowthOverCycles (const std::function<LoadedPlugin()>& load, const std::function<void()>& unload, const juce::String& moduleFile)
 {
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
 
@@ -112,7 +112,7 @@ void expectNoGrowthOverCycles (const std::function<LoadedPlugin()>& load, const 
 
     const auto perCycle = (heapInUse() - before) / measuredCycles;
     std::cout << "heap growth per load, window and unload cycle: " << juce::roundToInt (perCycle / 1024.0) << " KB"
-              << (isMapped ("Cuewright.so") ? " (the module is still mapped: the system kept it loaded)" : "") << std::endl;
+              << (isMapped (moduleFile) ? " (the system kept the module mapped)" : " (the module was unmapped)") << std::endl;
     EXPECT_LT (perCycle, allowedGrowthPerCycle) << "the module keeps memory after it was unloaded";
 }
 } // namespace
@@ -125,10 +125,11 @@ TEST (ModuleUnloading, TheVst3ModuleLoadedWithItsWindowAndUnloadedAgainAndAgainK
                                   juce::shutdownJuce_GUI();
                                   juce::initialiseJuce_GUI();
                                   tolerateXErrors();
-                              });
+                              },
+                              "Cuewright.vst3/Contents/x86_64-linux/Cuewright.so");
 }
 
 TEST (ModuleUnloading, TheLv2ModuleLoadedWithItsWindowAndUnloadedAgainAndAgainKeepsNoMemory)
 {
-    expectNoGrowthOverCycles (loadLv2, [] {});
+    expectNoGrowthOverCycles (loadLv2, [] {}, "Cuewright.lv2/libCuewright.so");
 }
