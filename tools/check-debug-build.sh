@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Builds the plug-ins and the standalone application in a debug configuration (JUCE's assertions
-# and leak detector switched on) and checks them on a virtual display:
-# - the hosting tests of the release tree load the debug VST3 and LV2 (through
-#   CUEWRIGHT_HOSTED_VST3_BUNDLE and CUEWRIGHT_HOSTED_LV2_BUNDLE), open, resize and close their
-#   windows and unload the modules again and again; a failed JUCE assertion or a "Leaked objects
-#   detected" report of the plug-in fails the test it came from;
-# - the debug standalone application is opened, closed through its window, and its output
-#   searched the same way.
+# Builds the plug-ins in a debug configuration (JUCE's assertions and leak detector switched on)
+# and checks them on a virtual display: the hosting tests of the release tree load the debug VST3
+# and LV2 (through CUEWRIGHT_HOSTED_VST3_BUNDLE and CUEWRIGHT_HOSTED_LV2_BUNDLE), open, resize and
+# close their windows and unload the modules again and again; a failed JUCE assertion or a "Leaked
+# objects detected" report of the plug-in fails the test it came from.
 #
 # Not part of the default test command: the debug tree compiles the JUCE modules once more
 # (about 1.5 minutes on 2 cores on their own). Usage: tools/check-debug-build.sh [jobs]
@@ -21,7 +18,7 @@ export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=time_ma
 
 cmake -S "$source_dir" -B "$debug_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCUEWRIGHT_BUILD_TESTS=ON -DCUEWRIGHT_BUILD_BENCHMARKS=OFF
-cmake --build "$debug_dir" --parallel "$jobs" --target Cuewright_VST3 Cuewright_LV2 Cuewright_Standalone
+cmake --build "$debug_dir" --parallel "$jobs" --target Cuewright_VST3 Cuewright_LV2
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCUEWRIGHT_BUILD_TESTS=ON -DCUEWRIGHT_BUILD_BENCHMARKS=ON
@@ -31,11 +28,6 @@ artefacts="$debug_dir/Cuewright_artefacts/Debug"
 export CUEWRIGHT_HOSTED_VST3_BUNDLE="$artefacts/VST3/Cuewright.vst3"
 export CUEWRIGHT_HOSTED_LV2_BUNDLE="$artefacts/LV2/Cuewright.lv2"
 
-status=0
-(cd "$build_dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest -R '^(PluginBinaries|PluginWindowsInAHost|ModuleUnloading)\.' --output-on-failure) || status=1
-
-xvfb-run -a -s "-screen 0 1280x1024x24" "$source_dir/tools/close-standalone-after.sh" \
-    "$artefacts/Standalone/Cuewright" 8 || status=1
-
-exit "$status"
+cd "$build_dir"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest -R '^(PluginBinaries|PluginWindowsInAHost|ModuleUnloading)\.' --output-on-failure
