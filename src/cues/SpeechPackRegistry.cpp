@@ -3,10 +3,9 @@
 #include "support/BoundedJson.h"
 #include "support/EngineTexts.h"
 
-#include <mutex>
-#include <new>
+#include <juce_events/juce_events.h>
 
-std::atomic<bool> SpeechPackRegistry::loadFinished { false };
+#include <new>
 
 namespace
 {
@@ -74,22 +73,44 @@ namespace
 } // namespace
 
 //==============================================================================
+namespace
+{
+    /** The process's registry, made and loaded by its first caller. Deleted when JUCE shuts down (in
+        a plug-in: once the host has deleted the module's last instance, before the module's own
+        statics and JUCE's leak checks go), so a host that unloads the module keeps none of the
+        pack's data; a caller after that loads the pack again. JUCE's singleton holder makes the
+        registry under its lock, so callers arriving while the load runs wait for it. */
+    class ProcessSpeechPackRegistry final : private juce::DeletedAtShutdown
+    {
+    public:
+        ProcessSpeechPackRegistry()
+        {
+            const auto file = speechPackFile();
+
+            if (file.existsAsFile())
+                registry.load (file);
+        }
+
+        ~ProcessSpeechPackRegistry() override { clearSingletonInstance(); }
+
+        SpeechPackRegistry registry;
+
+        JUCE_DECLARE_SINGLETON (ProcessSpeechPackRegistry, false)
+        JUCE_DECLARE_NON_COPYABLE (ProcessSpeechPackRegistry)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (ProcessSpeechPackRegistry)
+} // namespace
+
 SpeechPackRegistry& SpeechPackRegistry::instance()
 {
-    static SpeechPackRegistry registry;
-    static std::once_flag loadOnce;
+    return ProcessSpeechPackRegistry::getInstance()->registry;
+}
 
-    std::call_once (loadOnce, []
-                    {
-                        const auto file = speechPackFile();
-
-                        if (file.existsAsFile())
-                            registry.load (file);
-
-                        loadFinished = true;
-                    });
-
-    return registry;
+bool SpeechPackRegistry::isLoadFinished() noexcept
+{
+    // The holder is published only once its constructor, and with it the load, has finished.
+    return ProcessSpeechPackRegistry::getInstanceWithoutCreating() != nullptr;
 }
 
 bool SpeechPackRegistry::load (const juce::File& file)

@@ -26,9 +26,10 @@ class SpeechPackRegistry
 public:
     SpeechPackRegistry() = default;
 
-    /** The process's registry. The first call ever loads speechPackFile () when it names an existing
-        file, once per process and never again (also after a failure). A caller arriving while that
-        load runs waits for it. The load unpacks and parses the whole pack (about half a second for
+    /** The process's registry. The first call loads speechPackFile () when it names an existing
+        file, once, and never again (also after a failure) until JUCE shuts down: that releases the
+        registry (in a plug-in, once the host has deleted the last instance) and the next call loads
+        again. A caller arriving while the load runs waits for it. The load unpacks and parses the whole pack (about half a second for
         the default pack of both voices), so the message thread must not be the first caller: run
         warm () on a background job at start-up and check isLoadFinished () before asking on the
         message thread. Any thread. */
@@ -39,7 +40,7 @@ public:
 
     /** True once the process's one load has finished, so that instance () no longer blocks.
         Never blocks. Any thread. */
-    static bool isLoadFinished() noexcept { return loadFinished.load(); }
+    static bool isLoadFinished() noexcept;
 
     /** Empties the registry and reads the pack file into it (the steps and messages of
         loadSpeechPack). True when at least one entry was decoded and the walk reached its end. */
@@ -73,8 +74,6 @@ public:
 private:
     std::map<juce::String, SpeechPackEntry> entries;
     juce::String lastError;
-
-    static std::atomic<bool> loadFinished;
 
     JUCE_DECLARE_NON_COPYABLE (SpeechPackRegistry)
 };

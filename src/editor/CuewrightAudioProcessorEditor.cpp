@@ -56,9 +56,9 @@ constexpr int tabRadioGroup = 9101;
 constexpr float captionHeight = 9.5f;
 constexpr float rowTextHeight = 11.76f;
 
-void setUpBarSlider (juce::Slider& slider, double maximum, std::function<void()> onValueChange)
+void setUpBarSlider (juce::Slider& slider, int lastBar, std::function<void()> onValueChange)
 {
-    slider.setRange (1.0, maximum, 1.0);
+    setBarSliderRange (slider, lastBar);
     slider.setValue (1.0, juce::dontSendNotification);
     slider.setSliderStyle (juce::Slider::IncDecButtons);
     slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 24, 14);
@@ -143,7 +143,7 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     setPlainLabel (customStartBarPrefixLabel, textCustomStartBarPrefix(), rowTextHeight);
     customStartBarPrefixLabel.setJustificationType (juce::Justification::centredRight);
     setPlainLabel (customStartBarSuffixLabel, textCustomStartBarSuffix(), rowTextHeight);
-    setUpBarSlider (customStartBarSlider, 9999.0, [this]
+    setUpBarSlider (customStartBarSlider, 9999, [this]
                     { applyCustomStartBar(); });
 
     // Custom end bar group: the status refresh widens its range to the timeline
@@ -157,7 +157,7 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     setPlainLabel (customEndBarPrefixLabel, textCustomEndBarPrefix(), rowTextHeight);
     customEndBarPrefixLabel.setJustificationType (juce::Justification::centredRight);
     setPlainLabel (customEndBarSuffixLabel, textCustomEndBarSuffix(), rowTextHeight);
-    setUpBarSlider (customEndBarSlider, 1.0, [this]
+    setUpBarSlider (customEndBarSlider, 1, [this]
                     { applyCustomEndBar(); });
 
     waveformView.setFileProvider ([this]

@@ -484,8 +484,8 @@ void CuewrightAudioProcessorEditor::updateCustomEndBarControls()
 
     const auto maximum = juce::jmax (1, processor.getStatus().totalBars);
 
-    if ((double) maximum != customEndBarSlider.getMaximum())
-        customEndBarSlider.setRange (1.0, (double) maximum, 1.0);
+    if (maximum != lastSelectableBar (customEndBarSlider))
+        setBarSliderRange (customEndBarSlider, maximum);
 
     if ((double) maximum < customEndBarSlider.getValue())
     {

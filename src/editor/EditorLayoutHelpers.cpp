@@ -128,6 +128,32 @@ void configureLabel (juce::Label& label, const juce::String& text, float fontHei
         label.setFont (font);
 }
 
+namespace
+{
+const juce::Identifier lastBarProperty ("cwLastSelectableBar");
+} // namespace
+
+void setBarSliderRange (juce::Slider& slider, int lastBar)
+{
+    const auto last = juce::jmax (1, lastBar);
+    const auto end = (double) juce::jmax (2, last);
+
+    juce::NormalisableRange<double> range (
+        1.0, end,
+        [] (double start, double rangeEnd, double proportion) { return start + proportion * (rangeEnd - start); },
+        [] (double start, double rangeEnd, double value) { return (value - start) / (rangeEnd - start); },
+        [last] (double start, double, double value) { return juce::jlimit (start, (double) last, std::round (value)); });
+    range.interval = 1.0; // the step of the increment and decrement buttons
+
+    slider.getProperties().set (lastBarProperty, last);
+    slider.setNormalisableRange (range);
+}
+
+int lastSelectableBar (const juce::Slider& slider)
+{
+    return juce::jmax (1, (int) slider.getProperties().getWithDefault (lastBarProperty, 1));
+}
+
 juce::String readinessText (WorkflowState state, bool busy)
 {
     return ! busy && (state == WorkflowState::Recorded || state == WorkflowState::Ready) ? textReady() : textNotReady();

@@ -61,5 +61,14 @@ juce::Font makeDisplayFont (float height);
     set only when different. */
 void configureLabel (juce::Label& label, const juce::String& text, float fontHeight, juce::Justification justification);
 
+/** Lets a bar-number slider choose the bars 1 ... lastBar (taken as at least 1) in steps of one.
+    JUCE's ranges must be wider than one value (a range of 1 ... 1 asserts in a debug build, and
+    accessibility clients reject it), so while bar 1 is the only choice the range is 1 ... 2 with 1
+    as its only legal value: typing or stepping to 2 snaps back to 1. */
+void setBarSliderRange (juce::Slider& slider, int lastBar);
+
+/** The last bar setBarSliderRange let the slider choose (1 for a slider it never set up). */
+int lastSelectableBar (const juce::Slider& slider);
+
 /** "Ready" when not busy and the state is Recorded or Ready; otherwise "Not Ready". */
 juce::String readinessText (WorkflowState state, bool busy);

@@ -33,13 +33,27 @@ std::optional<EmbeddedImageBytes> bytesFor (EmbeddedImageId id)
     return std::nullopt;
 }
 
-/** One decoded image per id, kept for the process's life (never released, so it outlives
-    JUCE's own shutdown). The array is made once, even under concurrent first calls; its
-    entries are filled on the message thread only. */
+/** One decoded image per id. Made on first use and deleted when JUCE shuts down (in a plug-in:
+    once the host has deleted the module's last instance), so the pixels do not outlive the module;
+    a later request decodes again. Made once even under concurrent first calls; its entries are
+    filled on the message thread only. */
+class EmbeddedImageCache final : private juce::DeletedAtShutdown
+{
+public:
+    EmbeddedImageCache() = default;
+    ~EmbeddedImageCache() override { clearSingletonInstance(); }
+
+    std::array<juce::Image, numEmbeddedImages> images;
+
+    JUCE_DECLARE_SINGLETON (EmbeddedImageCache, false)
+    JUCE_DECLARE_NON_COPYABLE (EmbeddedImageCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedImageCache)
+
 std::array<juce::Image, numEmbeddedImages>& imageCache()
 {
-    static auto& cache = *new std::array<juce::Image, numEmbeddedImages>();
-    return cache;
+    return EmbeddedImageCache::getInstance()->images;
 }
 } // namespace
 

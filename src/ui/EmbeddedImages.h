@@ -11,8 +11,9 @@ enum class EmbeddedImageId : juce::int32
     panelTactical = 3       ///< 128 x 128, dark-olive texture: Tactical panels, the airport switch
 };
 
-/** The decoded image, decoded on first request and kept for the process's life (the same shared
-    image every time); an unknown id or undecodable bytes give a null image. Message thread. */
+/** The decoded image, decoded on first request and kept until JUCE shuts down (the same shared
+    image every time until then); an unknown id or undecodable bytes give a null image. Message
+    thread. */
 juce::Image getEmbeddedImage (EmbeddedImageId id);
 
 /** buttonFaceTactical for mode 1, buttonFaceStandard otherwise. */

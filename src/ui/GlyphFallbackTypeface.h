@@ -61,6 +61,5 @@ private:
     const FontFaceFacts::CharacterSet primaryCharacters;
     const float fallbackScale;
 
-    // No leak detector: the interface's typefaces live in a cache that is never released.
-    JUCE_DECLARE_NON_COPYABLE (GlyphFallbackTypeface)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlyphFallbackTypeface)
 };

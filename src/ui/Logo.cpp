@@ -2,14 +2,33 @@
 
 #include "CuewrightImageData.h"
 
+namespace
+{
+/** The parsed logo. Made on first use and deleted when JUCE shuts down (in a plug-in: once the
+    host has deleted the module's last instance); the next request parses it again. Made once even
+    under concurrent first calls. */
+class LogoHolder final : private juce::DeletedAtShutdown
+{
+public:
+    LogoHolder()
+        : logo (juce::Drawable::createFromImageData (CuewrightImageData::cuewrightlogo_svg, (size_t) CuewrightImageData::cuewrightlogo_svgSize))
+    {
+    }
+
+    ~LogoHolder() override { clearSingletonInstance(); }
+
+    const std::unique_ptr<juce::Drawable> logo; // null when the document cannot be parsed
+
+    JUCE_DECLARE_SINGLETON (LogoHolder, false)
+    JUCE_DECLARE_NON_COPYABLE (LogoHolder)
+};
+
+JUCE_IMPLEMENT_SINGLETON (LogoHolder)
+} // namespace
+
 const juce::Drawable* getLogoDrawable()
 {
-    // Parsed once, even under concurrent first calls; null when the document cannot be parsed.
-    // Never released: it lives as long as the process, past JUCE's own shutdown.
-    static const juce::Drawable* const logo =
-        juce::Drawable::createFromImageData (CuewrightImageData::cuewrightlogo_svg, (size_t) CuewrightImageData::cuewrightlogo_svgSize).release();
-
-    return logo;
+    return LogoHolder::getInstance()->logo.get();
 }
 
 void recolourDrawable (juce::Drawable& drawable, juce::Colour colour)

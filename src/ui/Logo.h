@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The product logo (a single-colour mark in a 124 x 124 box), parsed once and kept for the
-    process's life; nullptr when it could not be parsed. Message thread. */
+/** The product logo (a single-colour mark in a 124 x 124 box), parsed on first use and kept until
+    JUCE shuts down; nullptr when it could not be parsed. Message thread. */
 const juce::Drawable* getLogoDrawable();
 
 /** Sets every shape of the drawable tree to the one colour (fill, and stroke when it has one). */

@@ -282,18 +282,34 @@ Halo renderHalo (const HaloKey& key)
     return { image, bounds.toFloat().getTopLeft() };
 }
 
-/** The halo of the key, rendered on first use and kept while the last few keys are asked for
-    (the editor has one primary button, enabled or not). Message thread only. */
-const Halo& cachedHalo (const HaloKey& key)
+/** The halos rendered so far. Deleted when JUCE shuts down (in a plug-in: once the host has
+    deleted the module's last instance), so their pixels do not outlive the module. Message thread
+    only. */
+class HaloCache final : private juce::DeletedAtShutdown
 {
+public:
     struct Entry
     {
         HaloKey key;
         Halo halo;
     };
 
-    // Never released: it lives as long as the process, past JUCE's own shutdown.
-    static auto& cache = *new std::vector<Entry>();
+    HaloCache() = default;
+    ~HaloCache() override { clearSingletonInstance(); }
+
+    std::vector<Entry> entries;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (HaloCache)
+    JUCE_DECLARE_NON_COPYABLE (HaloCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (HaloCache)
+
+/** The halo of the key, rendered on first use and kept while the last few keys are asked for
+    (the editor has one primary button, enabled or not). Message thread only. */
+const Halo& cachedHalo (const HaloKey& key)
+{
+    auto& cache = HaloCache::getInstance()->entries;
 
     for (const auto& entry : cache)
         if (entry.key == key)

@@ -29,10 +29,27 @@ namespace
         bool chineseSearchedForUiFonts = false;
     };
 
+    /** The typefaces and what goes with them, made on the first font request. Deleted when JUCE
+        shuts down (in a plug-in: once the host has deleted the module's last instance), so a host
+        that unloads the module keeps none of the font data; a later request makes them again. */
+    class UiFontResources final : private juce::DeletedAtShutdown
+    {
+    public:
+        UiFontResources() = default;
+        ~UiFontResources() override { clearSingletonInstance(); }
+
+        UiFontCache cache;
+        FallbackState fallback;
+
+        JUCE_DECLARE_SINGLETON (UiFontResources, false)
+        JUCE_DECLARE_NON_COPYABLE (UiFontResources)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (UiFontResources)
+
     FallbackState& fallbackState()
     {
-        static auto* state = new FallbackState();
-        return *state;
+        return UiFontResources::getInstance()->fallback;
     }
 
     FaceBytes embeddedBytes (int slot)
@@ -168,8 +185,7 @@ namespace
 //==============================================================================
 UiFontCache& getUiFontCache()
 {
-    static auto* cache = new UiFontCache();
-    return *cache;
+    return UiFontResources::getInstance()->cache;
 }
 
 UiFontStyle styleForBold (bool bold)

@@ -17,7 +17,8 @@ struct UiFontCache
     juce::Typeface::Ptr regular, medium, semibold, systemCjk;
 };
 
-/** The one cache of the process (never released). */
+/** The one cache of the process, made on first use and released when JUCE shuts down (in a
+    plug-in, after the host has deleted the last instance); the next font request fills it again. */
 UiFontCache& getUiFontCache();
 
 /** The font of ordinary interface text; height in pixels, already scaled.

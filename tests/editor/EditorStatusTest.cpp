@@ -209,6 +209,56 @@ TEST_F (EditorStatus, EveryWorkflowStateEnablesItsControls)
     }
 }
 
+TEST_F (EditorStatus, TheBarSlidersKeepAValidRangeAndOfferOnlyTheTimelinesBarsInEveryState)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> enter;
+        int lastEndBar;
+    };
+
+    const Step steps[] = {
+        { "a fresh window without a timeline", [] { return true; }, 1 },
+        { "a timeline of one bar", [&] { return putWindowInState (processor, editor, ShownState::recorded, 1); }, 1 },
+        { "a timeline of twelve bars", [&] { return putWindowInState (processor, editor, ShownState::recorded, 12); }, 12 },
+        { "a ready cue track of three bars", [&] { return putWindowInState (processor, editor, ShownState::ready, 3); }, 3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        ASSERT_TRUE (step.enter());
+        editor.refreshStatus();
+
+        auto& start = Access::customStartBarSlider (editor);
+        auto& end = Access::customEndBarSlider (editor);
+
+        for (auto* slider : { &start, &end })
+        {
+            EXPECT_LT (slider->getMinimum(), slider->getMaximum());
+            EXPECT_EQ (slider->getMinimum(), 1.0);
+            EXPECT_EQ (slider->getInterval(), 1.0);
+        }
+
+        // Only the timeline's bars can be chosen, whether typed, stepped or set.
+        end.setValue (step.lastEndBar + 5.0, juce::dontSendNotification);
+        EXPECT_EQ (end.getValue(), (double) step.lastEndBar);
+        end.setValue (0.0, juce::dontSendNotification);
+        EXPECT_EQ (end.getValue(), 1.0);
+        end.setValue (step.lastEndBar + 0.6, juce::dontSendNotification);
+        EXPECT_EQ (end.getValue(), (double) step.lastEndBar);
+
+        start.setValue (20000.0, juce::dontSendNotification);
+        EXPECT_EQ (start.getValue(), 9999.0);
+        start.setValue (1.0, juce::dontSendNotification);
+    }
+}
+
 TEST_F (EditorStatus, ARecordPassThatRunsLocksNothingButTheClearButton)
 {
     HeadlessEditor window;

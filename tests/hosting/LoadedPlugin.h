@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 /** A built binary loaded through JUCE's plug-in hosting, with the format that loaded it (which must
     outlive the instance). */
 struct LoadedPlugin
@@ -26,14 +28,24 @@ inline LoadedPlugin loadPlugin (std::unique_ptr<juce::AudioPluginFormat> format,
     return { std::move (format), std::move (instance) };
 }
 
+/** The bundle this build made, or the one the environment variable names: tools/check-debug-build.sh
+    has this host load a debug build's bundles. */
+inline juce::File bundleToLoad (const char* environmentVariable, const char* builtBundle)
+{
+    const auto* chosen = std::getenv (environmentVariable);
+    return juce::File (chosen != nullptr && *chosen != 0 ? chosen : builtBundle);
+}
+
 inline LoadedPlugin loadVst3()
 {
-    return loadPlugin (std::make_unique<juce::VST3PluginFormat>(), juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
+    return loadPlugin (std::make_unique<juce::VST3PluginFormat>(),
+                       bundleToLoad ("CUEWRIGHT_HOSTED_VST3_BUNDLE", CUEWRIGHT_VST3_BUNDLE).getFullPathName());
 }
 
 inline LoadedPlugin loadLv2()
 {
     auto format = std::make_unique<juce::LV2PluginFormat>();
-    format->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+    const auto bundle = bundleToLoad ("CUEWRIGHT_HOSTED_LV2_BUNDLE", CUEWRIGHT_LV2_BUNDLE);
+    format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
     return loadPlugin (std::move (format), CUEWRIGHT_LV2_URI);
 }

@@ -25,6 +25,8 @@
 #include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
 
+#include <juce_events/juce_events.h>
+
 #include <iostream>
 #include <map>
 
@@ -239,6 +241,9 @@ int main (int argc, char** argv)
 
     for (int i = 1; i < argc; ++i)
         args.add (juce::CharPointer_UTF8 (argv[i]));
+
+    // The speech-pack registry is released when JUCE shuts down, before the process's statics go.
+    const juce::ScopedJuceInitialiser_GUI juce;
 
     try
     {

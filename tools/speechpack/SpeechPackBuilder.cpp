@@ -17,6 +17,7 @@
 #include "cues/SpeechPackRegistry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
 
 #include <iostream>
 #include <set>
@@ -274,6 +275,9 @@ int main (int argc, char** argv)
 
     for (int i = 1; i < argc; ++i)
         args.add (juce::CharPointer_UTF8 (argv[i]));
+
+    // The speech-pack registry is released when JUCE shuts down, before the process's statics go.
+    const juce::ScopedJuceInitialiser_GUI juce;
 
     try
     {
