@@ -63,6 +63,12 @@ MANDARIN = {
 # well under their slot: from 132 to 160 BPM, a word that fills nearly all of its slot leaves 0-30 ms
 # of silence before the next one, which the recogniser hears as the closure of a "t" ("one oh" heard
 # as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one.
+#
+# "method": "vowels" shortens the word unevenly (shortened_unevenly). The male "six" so made, at most
+# 170 ms, was heard right in 39 of 40 random bars (96-140 BPM), evenly shortened to the same length
+# in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
+# two one") in 38. Not every word gains: the male "seven" made shorter than its 185 ms, evenly or
+# not, is heard as "ten".
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
@@ -94,7 +100,7 @@ WORD_SETTINGS = {
         "four": {"seconds": 0.135},
         "five": {"share": 0.0, "seconds": 0.170},
         "six": {"share": 1.0},
-        "seven": dict(_SLT_HTS, share=0.0),
+        "seven": dict(_SLT_HTS, share=0.5),
         "eight": {"share": 0.75},
         "nine": {"share": 1.0, "seconds": 0.150},
         "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
