@@ -4,7 +4,13 @@
 //
 //   cuewright-render-cues --pack speech.pak --voice male|female --language en|zh
 //                         --mode standard|tactical --timeline TIMELINE --output track.wav
-//                         --cues cues.tsv
+//                         --cues cues.tsv [--previews all|meter|tempo|none]
+//   cuewright-render-cues --pack speech.pak --voice male|female --language en|zh
+//                         --atom KEY --output clip.wav
+//
+// --previews chooses which previews are announced (all by default); a preview that is not announced
+// still holds its slots, as in the plug-in. --atom writes one clip as the renderer prepares it for a
+// 48 kHz track, alone.
 //
 // TIMELINE is text, one statement a line ("#" starts a comment):
 //   rate HZ                       sample rate of the track (48000 when missing)
@@ -21,6 +27,7 @@
 
 #include "cues/CuePlanner.h"
 #include "cues/CueRenderer.h"
+#include "cues/CueTrackWriter.h"
 #include "cues/SpeechLibrary.h"
 #include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
@@ -189,6 +196,32 @@ namespace
         return text;
     }
 
+    int writeAtom (const juce::String& key, SpeechLibrary& library, const juce::File& output)
+    {
+        constexpr double rate = 48000.0;
+        juce::String error;
+        const auto clip = synthesizeAtom (key, library, rate, error);
+
+        if (clip.getNumSamples() < 1)
+            fail ("cannot prepare " + key + ": " + error);
+
+        // Written as the renderer writes a track, so the clip is mixed at the track's gain.
+        CueTrackWriter writer (output, rate, clip.getNumSamples());
+        CueClip placed;
+        placed.audio = clip;
+        placed.length = clip.getNumSamples();
+
+        if (! writer.open (error))
+            fail (error);
+
+        writer.mix (placed, 0, clip.getNumSamples());
+
+        if (! writer.commit (error))
+            fail (error);
+
+        return 0;
+    }
+
     int run (const juce::StringArray& args)
     {
         std::map<juce::String, juce::String> options;
@@ -201,16 +234,21 @@ namespace
             options[args[i].substring (2)] = args[i + 1];
         }
 
-        for (const auto* name : { "pack", "voice", "language", "mode", "timeline", "output", "cues" })
+        const auto oneAtom = options.count ("atom") != 0;
+
+        for (const auto* name : { "pack", "voice", "language", "output" })
             if (options.count (name) == 0)
                 fail (juce::String ("--") + name + " is required");
+
+        if (! oneAtom)
+            for (const auto* name : { "mode", "timeline", "cues" })
+                if (options.count (name) == 0)
+                    fail (juce::String ("--") + name + " is required");
 
         const auto cwd = juce::File::getCurrentWorkingDirectory();
         const auto pack = cwd.getChildFile (options["pack"]);
         const auto voice = options["voice"] == "female" ? SpeechVoicePack::female : SpeechVoicePack::male;
         const auto language = options["language"] == "zh" ? AnnouncementLanguage::chinese : AnnouncementLanguage::english;
-        const auto mode = options["mode"] == "tactical" ? BarReadingMode::tactical : BarReadingMode::standard;
-        const auto description = readTimeline (cwd.getChildFile (options["timeline"]));
 
         overrideSpeechPackFile (pack);
 
@@ -222,7 +260,21 @@ namespace
         if (! library.loadVoiceManifest (voice))
             fail (library.getLastError());
 
-        const auto cues = buildCueList (description.timeline, mode, description.bars, PreviewCueOptions {}, language);
+        if (oneAtom)
+            return writeAtom (options["atom"], library, cwd.getChildFile (options["output"]));
+
+        const auto mode = options["mode"] == "tactical" ? BarReadingMode::tactical : BarReadingMode::standard;
+        const auto description = readTimeline (cwd.getChildFile (options["timeline"]));
+        const auto previewChoice = options.count ("previews") != 0 ? options["previews"] : juce::String ("all");
+
+        if (! juce::StringArray { "all", "meter", "tempo", "none" }.contains (previewChoice))
+            fail ("--previews takes all, meter, tempo or none");
+
+        PreviewCueOptions previews;
+        previews.announceTimeSigPreview = previewChoice == "all" || previewChoice == "meter";
+        previews.announceTempoPreview = previewChoice == "all" || previewChoice == "tempo";
+
+        const auto cues = buildCueList (description.timeline, mode, description.bars, previews, language);
         juce::String error;
 
         if (! renderCuesToWav (cwd.getChildFile (options["output"]), description.timeline, cues, library, error, {}, language))

@@ -4,21 +4,35 @@ cue tracks. Optional: not part of the build or the tests; needs Debian's python3
 pocketsphinx-en-us and sox (and Debian's own python3, where python3-pocketsphinx installs).
 
     measure-english-voices.py [--build BUILD_DIR] [--pack speech.pak] [--voices male,female]
-                              [--modes standard,tactical] [--keep FOLDER] [--verbose]
+                              [--modes standard,tactical] [--songs demanding,steady,ramps]
+                              [--previews all,meter,tempo,none] [--seed N] [--jobs N]
+                              [--keep FOLDER] [--verbose]
 
 For every voice and reading mode, cuewright-render-cues (built with the plug-in, in BUILD_DIR/tools)
-renders the cue track of a demanding timeline of this tool's own through the plug-in's planner and
-renderer, at 48 kHz: tempi from 60 to 160 BPM, meters from 2/4 to 7/8 and 12/8, a tempo or meter
-change every few bars (so many bars carry a tempo preview, a time-signature preview or both), and a
-custom start bar, so that bar numbers run from one to three digits. Every bar that speaks is cut
-from the track (from its first sample to the next bar's), given some silence around it, converted to
-16 kHz and recognised with a grammar of any sequence of the mode's cue words. A bar counts as
-recognised when the words heard are exactly the words its cues speak.
+renders cue tracks through the plug-in's planner and renderer, at 48 kHz, of three songs:
+- "demanding": tempi from 60 to 160 BPM, meters from 2/4 to 7/8 and 12/8, a tempo or meter change
+  every few bars (so many bars carry a tempo preview, a time-signature preview or both), and a custom
+  start bar, so that bar numbers run from one to three digits;
+- "steady": 4/4 at 140 BPM (the fastest tempo the voices are made for), bars 1 to 120;
+- "ramps": tempo ramps up and down in steps of a few BPM per bar between 84 and 140 BPM, and meter
+  changes between 4/4, 3/4 and 6/8 every few bars.
+The demanding and ramping songs are made from the seed (--seed), so that settings chosen on one seed
+can be checked on another. Each song with changes is rendered once per preview choice (--previews:
+both previews announced, only the time-signature preview, only the tempo preview, none; a preview
+not announced still holds its slots, as in the plug-in).
 
-The share of bars recognised is printed by kind of bar (bar number alone; with a time-signature
-preview; with a tempo preview; with both) for the tempi up to 140 BPM and for 160 BPM, with the bars
-whose atoms outnumber their eighth-note slots (so that the renderer lays them on sixteenths and the
-words overlap) counted apart. --verbose lists every bar that was misheard.
+Every bar that speaks is cut from the track (from its first sample to the next bar's), given some
+silence around it, converted to 16 kHz and recognised with a grammar of any sequence of the mode's
+cue words. A bar counts as recognised when the words heard are exactly the words its cues speak.
+
+The report gives, per voice and mode, for the bars at 140 BPM or slower whose words fit their
+eighth-note slots: the share recognised per track and over all tracks, by kind of bar (bar number
+alone, with a time-signature preview, with a tempo preview); the bars at 160 BPM and the crowded bars
+(more words than eighth notes, so that the renderer lays them on sixteenths and the words overlap)
+apart; a confusion table of the digits of two-digit bar numbers (each digit said, against the word
+heard in its place: another digit there is the worst a cue track can do, bar 17 heard as bar 12);
+and whether the two-syllable meter numbers are heard when spoken alone. --verbose lists every
+misheard bar.
 """
 
 import argparse
@@ -43,17 +57,18 @@ DIGIT_WORDS = {
     "military": ["oh", "one", "two", "tree", "four", "fife", "six", "seven", "eight", "niner"],
 }
 MODE_FOLDER = {"standard": "concise", "tactical": "military"}
-OTHER_WORDS = ["time", "fast", "slow"]
+# 32 and 64 are meter numbers too ("thirty two", "sixty four").
+OTHER_WORDS = ["time", "fast", "slow", "thirty", "sixty"]
 
 TEMPI = [60, 72, 84, 96, 108, 120, 132, 140, 160, 160]
 METERS = [(2, 4), (3, 4), (4, 4), (5, 4), (5, 8), (6, 8), (7, 8), (12, 8)]
 
 
-def demanding_timeline():
-    """The timeline, as cuewright-render-cues reads it: sections of 2 to 4 bars, each with a new
-    tempo (at least 8 BPM away from the one before, so that every change is previewed), a new meter
-    or both; counting restarts at bar 5, so bar numbers reach three digits."""
-    rng = random.Random(2024)
+def demanding_timeline(seed):
+    """Sections of 2 to 4 bars, each with a new tempo (at least 8 BPM away from the one before, so
+    that every change is previewed), a new meter or both; counting restarts at bar 5, so bar numbers
+    reach three digits."""
+    rng = random.Random(seed)
     lines = ["rate %d" % TRACK_RATE]
     bar, tempo, meter = 1, 120, (4, 4)
     lines += ["tempo 1 1 %d" % tempo, "meter 1 %d %d" % meter]
@@ -71,13 +86,49 @@ def demanding_timeline():
     return "\n".join(lines) + "\n"
 
 
+def steady_timeline(seed):
+    """A song in 4/4 at 140 BPM from bar 1 to bar 120: every two-digit bar number once."""
+    return "rate %d\ntempo 1 1 140\nmeter 1 4 4\nbars 120\n" % TRACK_RATE
+
+
+def ramps_timeline(seed):
+    """A song whose tempo ramps up and down in steps of 3 to 8 BPM a bar between 84 and 140 BPM,
+    with a few bars of steady tempo between the ramps, and whose meter changes between 4/4, 3/4 and
+    6/8 every 3 to 8 bars; 150 bars."""
+    rng = random.Random(seed * 7919 + 1)
+    lines = ["rate %d" % TRACK_RATE, "tempo 1 1 100", "meter 1 4 4"]
+    tempo, meter, bars = 100, (4, 4), 150
+    bar = 2
+    next_meter = rng.randint(3, 8)
+    while bar <= bars:
+        target = rng.choice([t for t in range(84, 141, 4) if abs(t - tempo) >= 16])
+        while tempo != target and bar <= bars:
+            step = rng.randint(3, 8)
+            tempo = min(tempo + step, target) if target > tempo else max(tempo - step, target)
+            lines.append("tempo %d 1 %d" % (bar, tempo))
+            bar += 1
+        bar += rng.randint(1, 4)
+        while next_meter < bar and next_meter <= bars:
+            meter = rng.choice([m for m in [(4, 4), (3, 4), (6, 8)] if m != meter])
+            lines.append("meter %d %d %d" % ((next_meter,) + meter))
+            next_meter += rng.randint(3, 8)
+    lines.append("bars %d" % bars)
+    return "\n".join(lines) + "\n"
+
+
+SONGS = {"demanding": demanding_timeline, "steady": steady_timeline, "ramps": ramps_timeline}
+PREVIEWS = ["all", "meter", "tempo", "none"]
+
+
 def expected_words(key):
     parts = key.split("/")  # atom, en, group, name
     group, name = parts[2], parts[3]
     if group in DIGIT_WORDS:
         return [DIGIT_WORDS[group][int(name)]]
     if group == "timesig":
-        return ["time"] if name == "beat" else [NUMBER_WORDS[int(name) - 1]]
+        if name == "beat":
+            return ["time"]
+        return [NUMBER_WORDS[int(name) - 1]] if int(name) <= 16 else english_number_words(int(name))
     if group == "tempo":
         return [name]
     raise ValueError("unknown key " + key)
@@ -134,78 +185,180 @@ def recognise(job):
     return decoder.hyp().hypstr.split() if decoder.hyp() else []
 
 
-def measure(args, voice, mode, work):
-    timeline = os.path.join(work, "timeline.txt")
-    track = os.path.join(work, "%s-%s.wav" % (voice, mode))
-    cues = os.path.join(work, "%s-%s.tsv" % (voice, mode))
+def grammar_files(work, mode):
+    grammar = os.path.join(work, mode + ".gram")
+    dictionary = os.path.join(work, mode + ".dict")
+    if not os.path.exists(grammar):
+        write_grammar(grammar, dictionary, DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS + OTHER_WORDS)
+    return grammar, dictionary
+
+
+def cut_bars(args, voice, mode, song, previews, work):
+    """Renders the song's track and cuts it into one 16 kHz file per bar that speaks."""
+    name = "%s-%s-%s-%s" % (voice, mode, song, previews)
+    timeline = os.path.join(work, song + ".txt")
+    track = os.path.join(work, name + ".wav")
+    cues = os.path.join(work, name + ".tsv")
     subprocess.run([args.renderer, "--pack", args.pack, "--voice", voice, "--language", "en", "--mode", mode,
-                    "--timeline", timeline, "--output", track, "--cues", cues], check=True)
+                    "--timeline", timeline, "--output", track, "--cues", cues, "--previews", previews], check=True)
 
     track16 = track[:-4] + "-16k.wav"
     subprocess.run(["sox", "-D", "-G", track, "-r", str(RECOGNISER_RATE), track16], check=True)
     rate, frames = read_mono16(track16)
     assert rate == RECOGNISER_RATE
 
-    bars_folder = os.path.join(work, "%s-%s" % (voice, mode))
+    bars_folder = os.path.join(work, name)
     os.makedirs(bars_folder, exist_ok=True)
     pad_before = b"\0\0" * int(0.25 * rate)
     pad_after = b"\0\0" * int(0.4 * rate)
+    grammar, dictionary = grammar_files(work, mode)
     bars = []
     with open(cues) as c:
         for line in c:
             bar, start, end, bpm, num, den, kinds, keys = line.rstrip("\n").split("\t")
             first = int(int(start) * rate / TRACK_RATE)
             last = int(int(end) * rate / TRACK_RATE)
-            name = "bar%04d" % int(bar)
-            write_mono16(os.path.join(bars_folder, name + ".wav"), rate, pad_before + frames[2 * first:2 * last] + pad_after)
+            wav = os.path.join(bars_folder, "bar%04d.wav" % int(bar))
+            write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
             keys = keys.split()
             words = [w for k in keys for w in expected_words(k)]
+            digits = sum(1 for k in keys if k.split("/")[2] in DIGIT_WORDS)
             eighths = max(1, int(num) * 8 // int(den))
-            bars.append({"name": name, "bar": int(bar), "bpm": float(bpm), "meter": "%s/%s" % (num, den),
-                         "kinds": kinds, "words": words, "crowded": len(keys) > eighths})
+            bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
+                         "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
+                         "crowded": len(keys) > eighths, "job": (wav, grammar, dictionary)})
+    return bars
 
-    grammar = os.path.join(work, mode + ".gram")
-    dictionary = os.path.join(work, mode + ".dict")
-    write_grammar(grammar, dictionary, DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS + OTHER_WORDS)
 
-    with multiprocessing.Pool(len(os.sched_getaffinity(0))) as pool:
-        heard = pool.map(recognise, [(os.path.join(bars_folder, b["name"] + ".wav"), grammar, dictionary) for b in bars], chunksize=8)
+def align(said, heard):
+    """Pairs each word said with the word heard in its place (None where it was lost), by the least
+    number of edits; returns the pairs and the number of words heard that pair with nothing."""
+    n, m = len(said), len(heard)
+    cost = [[0] * (m + 1) for _ in range(n + 1)]
+    for i in range(n + 1):
+        cost[i][0] = i
+    for j in range(m + 1):
+        cost[0][j] = j
+    for i in range(1, n + 1):
+        for j in range(1, m + 1):
+            cost[i][j] = min(cost[i - 1][j] + 1, cost[i][j - 1] + 1,
+                             cost[i - 1][j - 1] + (0 if said[i - 1] == heard[j - 1] else 1))
+    pairs, extra, i, j = [], [], n, m
+    while i > 0 or j > 0:
+        if i > 0 and j > 0 and cost[i][j] == cost[i - 1][j - 1] + (0 if said[i - 1] == heard[j - 1] else 1):
+            pairs.append((said[i - 1], heard[j - 1], i - 1))
+            i, j = i - 1, j - 1
+        elif i > 0 and cost[i][j] == cost[i - 1][j] + 1:
+            pairs.append((said[i - 1], None, i - 1))
+            i -= 1
+        else:
+            extra.append((j - 1, i))  # heard word j-1 lies before said word i
+            j -= 1
+    return list(reversed(pairs)), extra
+
+
+def measure(args, voice, mode, work):
+    bars = []
+    for song in args.songs:
+        for previews in (["all"] if song == "steady" else args.previews):
+            bars += cut_bars(args, voice, mode, song, previews, work)
+    with multiprocessing.Pool(args.jobs) as pool:
+        heard = pool.map(recognise, [b["job"] for b in bars], chunksize=8)
     for b, words in zip(bars, heard):
         b["heard"] = words
-    for b in bars:
-        b["right"] = b["heard"] == b["words"]
+        b["right"] = words == b["words"]
     return bars
 
 
 KIND_ORDER = ["bar", "bar+meter", "bar+tempo", "bar+meter+tempo", "meter", "tempo", "meter+tempo"]
 
 
+def share(rows):
+    right = sum(1 for b in rows if b["right"])
+    return "%4d of %4d (%5.1f%%)" % (right, len(rows), 100.0 * right / len(rows)) if rows else "     none         "
+
+
+def digit_confusions(bars):
+    """For the bar numbers of two digits: per digit word said, how often each word was heard in its
+    place ("-" for lost), and the words heard inside the number that were never said."""
+    table = defaultdict(lambda: defaultdict(int))
+    inserted = 0
+    for b in bars:
+        if b["digits"] != 2:
+            continue
+        pairs, extra = align(b["words"], b["heard"])
+        for said, heard, index in pairs:
+            if index < 2:
+                table[said][heard or "-"] += 1
+        inserted += sum(1 for _, before in extra if 0 < before < 2)
+    return table, inserted
+
+
 def report(voice, mode, bars, verbose):
     print("%s voice, %s reading" % (voice, mode))
-    groups = defaultdict(list)
-    for b in bars:
-        band = "<=140 BPM" if b["bpm"] <= 140.0 else "160 BPM"
-        groups[(band, b["crowded"], b["kinds"])].append(b)
-    for band in ("<=140 BPM", "160 BPM"):
-        for crowded in (False, True):
-            for kind in KIND_ORDER:
-                rows = groups.get((band, crowded, kind))
-                if not rows:
-                    continue
-                right = sum(1 for b in rows if b["right"])
-                print("  %-9s %-17s %-9s %3d of %3d recognised exactly (%5.1f%%)"
-                      % (band, kind, "crowded" if crowded else "", right, len(rows), 100.0 * right / len(rows)))
-        rows = [b for b in bars if (b["bpm"] <= 140.0) == (band == "<=140 BPM") and not b["crowded"]]
-        if rows:
-            right = sum(1 for b in rows if b["right"])
-            print("  %-9s %-27s %3d of %3d recognised exactly (%5.1f%%)"
-                  % (band, "all bars with room", right, len(rows), 100.0 * right / len(rows)))
+    slow = [b for b in bars if b["bpm"] <= 140.0 and not b["crowded"]]
+    print("  at 140 BPM or slower, bars with room for their words:")
+    for track in sorted(set(b["track"] for b in bars)):
+        print("    %-20s %s" % (track, share([b for b in slow if b["track"] == track])))
+    print("    %-20s %s" % ("all tracks", share(slow)))
+    print("    %-20s %s" % ("bar number only", share([b for b in slow if b["kinds"] == "bar"])))
+    print("    %-20s %s" % ("time-signature preview", share([b for b in slow if "meter" in b["kinds"]])))
+    print("    %-20s %s" % ("tempo preview", share([b for b in slow if "tempo" in b["kinds"]])))
+    print("    %-20s %s" % ("both previews", share([b for b in slow if "meter" in b["kinds"] and "tempo" in b["kinds"]])))
+    print("  apart: %-19s %s" % ("160 BPM", share([b for b in bars if b["bpm"] > 140.0 and not b["crowded"]])))
+    print("         %-19s %s" % ("crowded, <=140 BPM", share([b for b in bars if b["bpm"] <= 140.0 and b["crowded"]])))
+
+    table, inserted = digit_confusions([b for b in bars if b["bpm"] <= 140.0 and not b["crowded"]])
+    # Another digit or number word in a digit's place gives a wrong bar number; a lost digit or a
+    # word of another kind gives a bar number that is visibly incomplete.
+    numbers = set(DIGIT_WORDS[MODE_FOLDER[mode]] + NUMBER_WORDS)
+    confused = sum(n for said, row in table.items() for heard, n in row.items() if heard != said and heard in numbers)
+    other = sum(n for said, row in table.items() for heard, n in row.items() if heard != said and heard not in numbers)
+    total = sum(n for row in table.values() for n in row.values())
+    print("  digits of two-digit bar numbers (<=140 BPM): %d said, %d heard as another digit or number, %d lost or "
+          "heard as another word, %d words heard inside a number that were not said" % (total, confused, other, inserted))
+    for said in DIGIT_WORDS[MODE_FOLDER[mode]]:
+        row = table.get(said)
+        if not row:
+            continue
+        wrong = ", ".join("%s %d" % (heard, n) for heard, n in sorted(row.items(), key=lambda x: -x[1]) if heard != said)
+        print("    %-6s %3d of %3d right%s" % (said, row.get(said, 0), sum(row.values()), "; heard as " + wrong if wrong else ""))
+
     if verbose:
         for b in bars:
             if not b["right"]:
-                print("    bar %3d %5.0f BPM %-5s %-16s%s said %-34s heard %s"
-                      % (b["bar"], b["bpm"], b["meter"], b["kinds"], " crowded" if b["crowded"] else "",
+                print("    %-16s bar %3d %5.0f BPM %-5s %-16s%s said %-34s heard %s"
+                      % (b["track"], b["bar"], b["bpm"], b["meter"], b["kinds"], " crowded" if b["crowded"] else "",
                          " ".join(b["words"]), " ".join(b["heard"])))
+
+
+ALONE_NUMBERS = [14, 15, 16, 32, 64]
+
+
+def meter_numbers_alone(args, voice, work, pool):
+    """Each two-syllable meter number, as the renderer prepares it, alone between silences, heard with
+    both modes' grammars."""
+    jobs, names = [], []
+    for n in ALONE_NUMBERS:
+        clip = os.path.join(work, "%s-timesig-%d.wav" % (voice, n))
+        subprocess.run([args.renderer, "--pack", args.pack, "--voice", voice, "--language", "en",
+                        "--atom", "atom/en/timesig/%d" % n, "--output", clip], check=True)
+        alone = clip[:-4] + "-16k.wav"
+        subprocess.run(["sox", "-D", "-G", clip, "-r", str(RECOGNISER_RATE), alone, "pad", "0.25", "0.4"], check=True)
+        for mode in ("standard", "tactical"):
+            jobs.append((alone,) + grammar_files(work, mode))
+            names.append((n, mode))
+    heard = pool.map(recognise, jobs)
+    said = {n: expected_words("atom/en/timesig/%d" % n) for n in ALONE_NUMBERS}
+    print("%s voice, meter numbers alone:" % voice)
+    for (n, mode), words in zip(names, heard):
+        print("    %2d %-9s %-5s heard %s" % (n, mode, "right" if words == said[n] else "WRONG", " ".join(words) or "nothing"))
+
+
+def english_number_words(n):
+    """32 and 64, as a time signature's numbers are spoken."""
+    tens = {3: "thirty", 6: "sixty"}
+    return [tens[n // 10], NUMBER_WORDS[n % 10 - 1]]
 
 
 def main():
@@ -214,9 +367,17 @@ def main():
     parser.add_argument("--pack", help="the speech pack (default: BUILD/tools/speech/speech.pak)")
     parser.add_argument("--voices", default="male,female")
     parser.add_argument("--modes", default="standard,tactical")
+    parser.add_argument("--songs", default="demanding,steady,ramps")
+    parser.add_argument("--previews", default=",".join(PREVIEWS))
+    parser.add_argument("--seed", type=int, default=2024, help="makes the demanding and ramping songs")
+    parser.add_argument("--jobs", type=int, default=3, help="recogniser processes (default: 3)")
     parser.add_argument("--keep", help="keep the tracks and bars in this folder")
     parser.add_argument("--verbose", action="store_true", help="list every misheard bar")
     args = parser.parse_args()
+    args.songs = args.songs.split(",")
+    args.previews = args.previews.split(",")
+    if any(s not in SONGS for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
+        parser.error("unknown song or preview choice")
 
     args.pack = os.path.abspath(args.pack or os.path.join(args.build, "tools", "speech", "speech.pak"))
     args.renderer = os.path.abspath(os.path.join(args.build, "tools", "cuewright-render-cues"))
@@ -228,11 +389,15 @@ def main():
     with tempfile.TemporaryDirectory() as temporary:
         work = os.path.abspath(args.keep) if args.keep else temporary
         os.makedirs(work, exist_ok=True)
-        with open(os.path.join(work, "timeline.txt"), "w") as t:
-            t.write(demanding_timeline())
+        for song in args.songs:
+            with open(os.path.join(work, song + ".txt"), "w") as t:
+                t.write(SONGS[song](args.seed))
         for voice in args.voices.split(","):
             for mode in args.modes.split(","):
                 report(voice, mode, measure(args, voice, mode, work), args.verbose)
+        with multiprocessing.Pool(args.jobs) as pool:
+            for voice in args.voices.split(","):
+                meter_numbers_alone(args, voice, work, pool)
     return 0
 
 

@@ -63,6 +63,12 @@ MANDARIN = {
 # well under their slot: from 132 to 160 BPM, a word that fills nearly all of its slot leaves 0-30 ms
 # of silence before the next one, which the recogniser hears as the closure of a "t" ("one oh" heard
 # as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one.
+#
+# "method": "vowels" shortens the word unevenly (shortened_unevenly). The male "six" so made, at most
+# 170 ms, was heard right in 39 of 40 random bars (96-140 BPM), evenly shortened to the same length
+# in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
+# two one") in 38. Not every word gains: the male "seven" made shorter than its 185 ms, evenly or
+# not, is heard as "ten".
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
@@ -72,6 +78,7 @@ WORD_SETTINGS = {
         "three": {"share": 0.0, "seconds": 0.135},
         "four": {"share": 0.0, "seconds": 0.135},
         "five": {"share": 0.25},
+        "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
         "seven": {"share": 0.0},
         "eight": {"share": 0.0, "seconds": 0.150},
         "nine": {"share": 0.25},
@@ -86,7 +93,7 @@ WORD_SETTINGS = {
         "fourteen": {"share": 0.0},
     },
     "female": {
-        "oh": {"share": 1.0, "seconds": 0.135},
+        "oh": {"share": 1.0, "seconds": 0.170},
         "one": {"share": 1.0, "seconds": 0.150},
         "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
         "three": {"seconds": 0.150},
@@ -96,7 +103,7 @@ WORD_SETTINGS = {
         "seven": dict(_SLT_HTS, share=0.5),
         "eight": {"share": 0.75},
         "nine": {"share": 1.0, "seconds": 0.150},
-        "tree": dict(_SLT_HTS, share=0.0, seconds=0.170),
+        "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
         "fife": {"share": 0.0},
         "niner": dict(_SLT_HTS, share=0.5),
         "ten": dict(_SLT_HTS, share=0.75),
@@ -104,7 +111,7 @@ WORD_SETTINGS = {
         "time": dict(_SLT_HTS, share=0.0),
         "fast": {"share": 0.25},
         "slow": {"share": 1.0},
-        "fourteen": dict(_SLT_HTS, share=1.0),
+        "fourteen": {"share": 0.0},
     },
 }
 
@@ -116,7 +123,7 @@ METER_WORD_SETTINGS = {
     # At a digit's settings "three" (made short) and the male "five" were often taken for the
     # Tactical "tree" and "fife": here they keep the voice's own settings.
     "male": {"three": {}, "five": {}},
-    "female": {"three": {}},
+    "female": {"three": {"share": 0.5, "method": "vowels", "keep": 0.5}},
 }
 
 FASTEST = {"espeak": 450 / 175, "festival-hts": 2.6, "flite": 1 / 0.35}
@@ -297,9 +304,82 @@ def lift_consonants(samples):
     return out
 
 
+# Shortening a whole word evenly squeezes its consonants with its vowels: a short "s" turns into the
+# burst of a "t" and "seven" is heard as "two", the "f" of "fifteen" goes and it is heard as
+# "thirteen". A word whose engine setting says "vowels" is shortened unevenly instead: its steady,
+# loud, voiced stretches (vowels) and the near-silences inside it (the closure before a stop's burst)
+# are squeezed by the tempo, its consonants only by the tempo raised to "keep" (0: left whole).
+FRAME = 0.01
+VOWEL_LEVEL, VOWEL_CROSSINGS, PAUSE_LEVEL = 0.2, 0.12, 0.03
+JOIN = round(RATE * 0.001)  # each side of a join; the pieces cross-fade over twice this
+
+
+def stretch_classes(samples):
+    """Per FRAME of the clip: "v" for vowel, "p" for a pause between sounds, "c" for the rest (the
+    silence around the word too, which the trim takes away)."""
+    frame = round(RATE * FRAME)
+    count = len(samples) // frame
+    if count == 0:
+        return []
+    level, crossings = [], []
+    for f in range(count):
+        part = samples[f * frame:(f + 1) * frame]
+        level.append((sum(float(x) * x for x in part) / frame) ** 0.5)
+        crossings.append(sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0)) / frame)
+    loudest = max(level) or 1.0
+    classes = ["v" if v >= VOWEL_LEVEL * loudest and z <= VOWEL_CROSSINGS else "p" if v < PAUSE_LEVEL * loudest else "c"
+               for v, z in zip(level, crossings)]
+    # A frame takes the class of its neighbours when both agree: single frames do not make a stretch.
+    classes = [classes[i - 1] if 0 < i < count - 1 and classes[i - 1] == classes[i + 1] else c
+               for i, c in enumerate(classes)]
+    # Silence before the first and after the last sound is no pause.
+    sounding = [i for i, c in enumerate(classes) if c != "p"]
+    for i in range(len(classes)):
+        if classes[i] == "p" and (not sounding or i < sounding[0] or i > sounding[-1]):
+            classes[i] = "c"
+    return classes
+
+
+def shortened_unevenly(job, tempo):
+    """The raw clip at 48 kHz with its vowels and pauses at `tempo` and its consonants at
+    `tempo` ** keep: pieces of sox's versions at both tempi, joined with short cross-fades."""
+    keep = job["engine"].get("keep", 0.0)
+    whole = to_48k(job["raw"], job["raw"] + ".48k")
+    fast = to_48k(job["raw"], job["raw"] + ".v48k", tempo) if tempo and tempo != 1.0 else whole
+    consonant_tempo = (tempo or 1.0) ** keep
+    slow = to_48k(job["raw"], job["raw"] + ".c48k", consonant_tempo) if consonant_tempo != 1.0 else whole
+    classes = stretch_classes(whole)
+    frame = round(RATE * FRAME)
+    runs = []
+    for i, c in enumerate(classes):
+        squeezed = c != "c"
+        if runs and runs[-1][0] == squeezed:
+            runs[-1][2] = (i + 1) * frame
+        else:
+            runs.append([squeezed, i * frame, (i + 1) * frame])
+    if runs:
+        runs[-1][2] = len(whole)
+    out = array.array("i")
+    for index, (squeezed, start, end) in enumerate(runs):
+        source, factor = (fast, tempo or 1.0) if squeezed else (slow, consonant_tempo)
+        first = max(0, round(start / factor) - (JOIN if index > 0 else 0))
+        last = min(len(source), round(end / factor) + (JOIN if index + 1 < len(runs) else 0))
+        piece = source[first:last]
+        overlap = min(2 * JOIN, len(out), len(piece)) if index > 0 else 0
+        for k in range(overlap):
+            w = (k + 0.5) / overlap
+            at = len(out) - overlap + k
+            out[at] = max(-2147483648, min(2147483647, round(out[at] * (1.0 - w) + piece[k] * w)))
+        out.extend(piece[overlap:])
+    return out
+
+
 def prepared(job, tempo=None):
     """The raw clip at 48 kHz, at the tempo given, its consonants lifted where the job asks."""
-    samples = to_48k(job["raw"], job["raw"] + ".48k", tempo)
+    if job["engine"].get("method") == "vowels":
+        samples = shortened_unevenly(job, tempo)
+    else:
+        samples = to_48k(job["raw"], job["raw"] + ".48k", tempo)
     return lift_consonants(samples) if job["lift"] else samples
 
 
@@ -331,6 +411,8 @@ def finish(job):
         # sox's tempo effect does not hit a length exactly, and small changes may leave it as it
         # was: aim a little under, by at least a step that changes something, and try again.
         tempo = max(tempo * length / longest * 1.002, tempo + 0.01)
+        if tempo > 8.0:
+            raise RuntimeError("cannot shorten %s to %.3f s" % (job["key"], job["seconds"]))
         samples = prepared(job, tempo)
         span = heard_span(samples)
     else:
