@@ -318,7 +318,8 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
     EXPECT_NE (pixelAt (before, ringPoint (generate)), palette.accentAlt);
 
     tabTo ("generate");
-    MessagePump::runFor (30); // the ring follows the focus through the desktop's focus callback
+    // The ring follows the focus through the desktop's focus callback, which comes asynchronously.
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) == palette.accentAlt; }, 3000);
 
     const auto shown = window.snapshot();
     EXPECT_EQ (pixelAt (shown, ringPoint (generate)), palette.accentAlt);
@@ -331,7 +332,7 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
 
     // Gone once the window holds the focus again.
     e.grabKeyboardFocus();
-    MessagePump::runFor (30);
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) != palette.accentAlt; }, 3000);
     EXPECT_NE (pixelAt (window.snapshot(), ringPoint (generate)), palette.accentAlt);
 }
 
