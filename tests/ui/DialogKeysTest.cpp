@@ -170,7 +170,9 @@ TEST_F (DialogKeysOnDesktop, TheFocusedButtonIsRingedInBothThemes)
 
         DialogDriver::pressKey (dialog, tab);
         ASSERT_EQ (focusName (dialog), "Cancel");
-        MessagePump::runFor (30); // the ring follows the focus through the desktop's focus callback
+        // The ring follows the focus through the desktop's focus callback, which comes asynchronously.
+        MessagePump::runUntil ([&] { return content->createComponentSnapshot (content->getLocalBounds()).getPixelAt (left.x, left.y) == palette.accentAlt; },
+                               3000);
 
         const auto image = content->createComponentSnapshot (content->getLocalBounds());
         EXPECT_EQ (image.getPixelAt (left.x, left.y), palette.accentAlt);
