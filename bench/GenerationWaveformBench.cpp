@@ -1,15 +1,17 @@
 // Generating the cue track of a 60-minute project through the processor (1800 bars of 4/4 at
 // 120 BPM, 48 kHz, the default speech pack) and waiting for its waveform, as the window sees it:
-// the state Ready, then the cue audio loaded and the thumbnail complete.
+// the state Ready, then the waveform complete, then the track in the playback buffer.
 //
-// Reported (the Time column is the whole run, request to waveform, wall time):
-//   renderMs           from the request until the state is Ready (plan, voice, render, write)
-//   waveformAfterReadyMs from Ready until the waveform can be shown (track decoded into the
-//                      playback buffer, thumbnail fully loaded); the window's 66 ms refresh comes
-//                      on top of this
-//   waveformCpuMs      the CPU time all the process's threads spent in that time: on a shared,
-//                      busy machine the wall time above stretches, this does not
-//   minutes            the track's length
+// Reported (the Time column is the whole run, request to playback buffer, wall time):
+//   renderMs             from the request until the state is Ready (plan, voice, render, write,
+//                        the waveform made from the levels the render collected)
+//   waveformAfterReadyMs from Ready until the waveform can be shown (thumbnail complete and
+//                        published); the window's 66 ms refresh comes on top of this
+//   bufferAfterReadyMs   from Ready until the track is decoded into the playback buffer and
+//                        plays
+//   bufferCpuMs          the CPU time all the process's threads spent from Ready to the filled
+//                        buffer: on a shared, busy machine the wall time stretches, this does not
+//   minutes              the track's length
 
 #include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
@@ -75,7 +77,7 @@ namespace
         static_cast<Timeline&> (timeline) = steadyTimeline (bars);
         processor.storeSessionTimeline (timeline);
 
-        double renderSeconds = 0.0, waveformSeconds = 0.0, waveformCpuSeconds = 0.0;
+        double renderSeconds = 0.0, waveformSeconds = 0.0, bufferSeconds = 0.0, bufferCpuSeconds = 0.0;
 
         for (auto _ : state)
         {
@@ -96,8 +98,8 @@ namespace
 
             if (! pumpUntil ([&]
                              {
-                                 const auto status = processor.getStatus();
-                                 return status.hasCueAudio && ! status.cueAudioLoading && processor.getThumbnail().isFullyLoaded();
+                                 return processor.getStatus().cueWaveformReady && processor.getThumbnail().isFullyLoaded()
+                                     && processor.getThumbnail().getTotalLength() > 0.0;
                              },
                              600.0))
             {
@@ -105,15 +107,30 @@ namespace
                 return;
             }
 
+            const auto waveformShown = secondsSince (ready);
+
+            if (! pumpUntil ([&]
+                             {
+                                 const auto status = processor.getStatus();
+                                 return status.hasCueAudio && ! status.cueAudioLoading;
+                             },
+                             600.0))
+            {
+                state.SkipWithError ("the playback buffer was never filled");
+                return;
+            }
+
             renderSeconds = std::max (renderSeconds, std::chrono::duration<double> (ready - start).count());
-            waveformSeconds = std::max (waveformSeconds, secondsSince (ready));
-            waveformCpuSeconds = std::max (waveformCpuSeconds, processCpuSeconds() - cpuAtReady);
+            waveformSeconds = std::max (waveformSeconds, waveformShown);
+            bufferSeconds = std::max (bufferSeconds, secondsSince (ready));
+            bufferCpuSeconds = std::max (bufferCpuSeconds, processCpuSeconds() - cpuAtReady);
             state.SetIterationTime (secondsSince (start));
         }
 
         state.counters["renderMs"] = renderSeconds * 1000.0;
         state.counters["waveformAfterReadyMs"] = waveformSeconds * 1000.0;
-        state.counters["waveformCpuMs"] = waveformCpuSeconds * 1000.0;
+        state.counters["bufferAfterReadyMs"] = bufferSeconds * 1000.0;
+        state.counters["bufferCpuMs"] = bufferCpuSeconds * 1000.0;
         state.counters["minutes"] = bars * 2.0 / 60.0;
     }
 } // namespace

@@ -220,7 +220,8 @@ bool barCueOrderLess (const Cue& a, const Cue& b) noexcept
 }
 
 bool renderCuesToWav (const juce::File& output, const Timeline& timeline, const CueList& cues, SpeechLibrary& library,
-                      juce::String& error, const CueAbortPredicate& shouldAbort, AnnouncementLanguage language)
+                      juce::String& error, const CueAbortPredicate& shouldAbort, AnnouncementLanguage language,
+                      CueTrackPeaks* peaks)
 {
     std::vector<BarGroup> groups;
     PreparedAtoms atoms;
@@ -229,6 +230,9 @@ bool renderCuesToWav (const juce::File& output, const Timeline& timeline, const 
         return false;
 
     CueTrackWriter writer (output, timeline.sampleRate, timeline.totalSamples);
+
+    if (peaks != nullptr)
+        writer.collectPeaks (peaks->samplesPerGroup);
 
     if (! writer.open (error))
         return false;
@@ -251,7 +255,13 @@ bool renderCuesToWav (const juce::File& output, const Timeline& timeline, const 
         return false;
     }
 
-    return writer.commit (error);
+    if (! writer.commit (error))
+        return false;
+
+    if (peaks != nullptr)
+        *peaks = writer.takePeaks();
+
+    return true;
 }
 
 bool renderCuesToBuffer (juce::AudioBuffer<float>& track, const Timeline& timeline, const CueList& cues,

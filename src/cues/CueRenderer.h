@@ -10,6 +10,7 @@
 #include <functional>
 
 class SpeechLibrary;
+struct CueTrackPeaks;
 
 /*  The cue renderer: turns a cue list into the cue track, a 16-bit mono WAV exactly as long as the
     timeline (totalSamples samples at its sample rate), with the voice clips of every cue laid bar
@@ -43,9 +44,12 @@ bool barCueOrderLess (const Cue& a, const Cue& b) noexcept;
     folder is created when missing. Timelines of 2^31 samples or more are refused as invalid.
 
     The track is streamed to disk while it is mixed: memory stays near one bar's worth of
-    samples, not the track's length. */
+    samples, not the track's length. When `peaks` is given (its samplesPerGroup set), the levels
+    of the samples written are collected into it on the way; they are complete when this returns
+    true. */
 bool renderCuesToWav (const juce::File& output, const Timeline& timeline, const CueList& cues, SpeechLibrary& library,
-                      juce::String& error, const CueAbortPredicate& shouldAbort, AnnouncementLanguage language);
+                      juce::String& error, const CueAbortPredicate& shouldAbort, AnnouncementLanguage language,
+                      CueTrackPeaks* peaks = nullptr);
 
 /** The same track mixed into one float buffer of the timeline's length (resized here), with the
     same checks and errors as renderCuesToWav apart from the file ones. Writing this buffer in one

@@ -3,6 +3,7 @@
 #include "support/EngineTexts.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -113,6 +114,7 @@ bool CueTrackWriter::open (juce::String& error)
     }
 
     silence.assign ((size_t) blockSamples, 0);
+    converted.assign ((size_t) blockSamples, 0);
     return true;
 }
 
@@ -171,6 +173,9 @@ bool CueTrackWriter::writeSilence (juce::int64 numSamples)
 {
     const int* channels[] = { silence.data(), nullptr };
 
+    if (! failed)
+        addToPeaks (nullptr, numSamples);
+
     while (numSamples > 0 && ! failed)
     {
         const auto todo = (int) std::min<juce::int64> (numSamples, blockSamples);
@@ -183,9 +188,91 @@ bool CueTrackWriter::writeSilence (juce::int64 numSamples)
 
 bool CueTrackWriter::writeFloats (const float* samples, int numSamples)
 {
-    const float* channels[] = { samples, nullptr };
-    failed = failed || ! writer->writeFromFloatArrays (channels, 1, numSamples);
+    if (failed)
+        return false;
+
+    // The framework's float-to-integer step (AudioFormatWriter::writeFromFloatArrays), done here so
+    // that the levels are taken from exactly the samples the file receives: the 16-bit WAV keeps
+    // the top 16 bits of each of these.
+    jassert (numSamples <= (int) converted.size());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double sample = samples[i];
+
+        if (sample <= -1.0)
+            converted[(size_t) i] = std::numeric_limits<int>::min();
+        else if (sample >= 1.0)
+            converted[(size_t) i] = std::numeric_limits<int>::max();
+        else
+            converted[(size_t) i] = juce::roundToInt (std::numeric_limits<int>::max() * sample);
+    }
+
+    addToPeaks (converted.data(), numSamples);
+
+    const int* channels[] = { converted.data(), nullptr };
+    failed = ! writer->write (channels, numSamples);
     return ! failed;
+}
+
+void CueTrackWriter::collectPeaks (int samplesPerGroup)
+{
+    peaks = {};
+    peaks.samplesPerGroup = std::max (1, samplesPerGroup);
+    peaks.totalSamples = totalSamples;
+    const auto groups = (size_t) (totalSamples / peaks.samplesPerGroup);
+    peaks.lows.reserve (groups);
+    peaks.highs.reserve (groups);
+    inGroup = 0;
+}
+
+CueTrackPeaks CueTrackWriter::takePeaks()
+{
+    auto taken = std::move (peaks);
+    peaks = {};
+    inGroup = 0;
+    return taken;
+}
+
+void CueTrackWriter::addToPeaks (const int* samples, juce::int64 numSamples)
+{
+    // `samples` are the integers handed to the writer (nullptr: silence).
+    const auto groupSize = peaks.samplesPerGroup;
+
+    if (groupSize < 1)
+        return;
+
+    while (numSamples > 0)
+    {
+        const auto todo = (int) std::min<juce::int64> (numSamples, groupSize - inGroup);
+        std::int16_t low = 0, high = 0;
+
+        if (samples != nullptr)
+        {
+            low = high = (std::int16_t) (samples[0] >> 16);
+
+            for (int i = 1; i < todo; ++i)
+            {
+                const auto value = (std::int16_t) (samples[i] >> 16);
+                low = std::min (low, value);
+                high = std::max (high, value);
+            }
+
+            samples += todo;
+        }
+
+        groupLow = inGroup == 0 ? low : std::min (groupLow, low);
+        groupHigh = inGroup == 0 ? high : std::max (groupHigh, high);
+        inGroup += todo;
+        numSamples -= todo;
+
+        if (inGroup == groupSize)
+        {
+            peaks.lows.push_back (groupLow);
+            peaks.highs.push_back (groupHigh);
+            inGroup = 0;
+        }
+    }
 }
 
 bool CueTrackWriter::flushUpTo (juce::int64 sample)

@@ -4,9 +4,20 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
+
+/** The levels of a written cue track: for every whole group of `samplesPerGroup` samples (from
+    the track's start), the lowest and highest 16-bit sample that went into the file. A last,
+    partial group has none. */
+struct CueTrackPeaks
+{
+    int samplesPerGroup = 0;
+    juce::int64 totalSamples = 0;
+    std::vector<std::int16_t> lows, highs; // one each per whole group
+};
 
 /** Writes a cue track as a 16-bit mono WAV while it is being mixed, without holding the whole
     track in memory.
@@ -51,6 +62,13 @@ public:
         On failure `error` holds textCannotCreateOutputFile and the target is untouched. */
     bool commit (juce::String& error);
 
+    /** Collects the track's levels in groups of `samplesPerGroup` samples (at least 1) while it is
+        written; call before open. */
+    void collectPeaks (int samplesPerGroup);
+
+    /** The levels collected so far (complete after a successful commit), handed over. */
+    CueTrackPeaks takePeaks();
+
     /** The most bytes of mixing blocks held at once so far (a measure for tests and benchmarks). */
     size_t peakBlockBytes() const noexcept { return peakBlocks * blockSamples * sizeof (float); }
 
@@ -70,6 +88,7 @@ private:
     bool writeSilence (juce::int64 numSamples);
     bool writeFloats (const float* samples, int numSamples);
     bool verifyTemporaryFile() const;
+    void addToPeaks (const int* samples, juce::int64 numSamples);
     void unlistTemporary();
 
     juce::File target;
@@ -86,6 +105,11 @@ private:
     std::vector<Block> spareBlocks;
     std::vector<int> silence;                 // one block of zero samples in the writer's format
     size_t peakBlocks = 0;
+
+    std::vector<int> converted;               // one block of floats in the writer's format
+    CueTrackPeaks peaks;                      // collected when peaks.samplesPerGroup > 0
+    int inGroup = 0;                          // samples of the current group seen so far
+    std::int16_t groupLow = 0, groupHigh = 0;
 
     juce::int64 written = 0;                  // samples already handed to the writer
     bool failed = false;

@@ -264,10 +264,14 @@ void CuewrightAudioProcessorEditor::refreshStatus()
     if (waveformView.getVoiceWord() != voiceWord)
         waveformView.setVoiceWord (voiceWord);
 
-    if (status.revision != lastStatusRevision || status.cueAudioLoading != waveformView.isLoading())
+    // A complete waveform is shown while the playback buffer is still being filled.
+    const auto waveformLoading = status.cueAudioLoading && ! status.cueWaveformReady;
+
+    if (status.revision != lastStatusRevision || waveformLoading != waveformView.isLoading())
     {
         lastStatusRevision = status.revision;
-        waveformView.updateLoadState (status.cueAudioLoading, status.hasCueAudio, processor.getThumbnail().isFullyLoaded());
+        waveformView.updateLoadState (waveformLoading, status.hasCueAudio || status.cueWaveformReady,
+                                      processor.getThumbnail().isFullyLoaded());
     }
 
     // What the editor paints itself in the display (state lamp or tag, its blink) follows the state

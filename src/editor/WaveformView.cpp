@@ -88,6 +88,7 @@ void WaveformView::updateLoadState (bool loadingNow, bool hasAudio, bool thumbna
     if (loadingNow)
     {
         awaitingThumbnail = false;
+        revealed = false;
         fading = false;
         fadeProgress = 0.0f;
 
@@ -107,6 +108,7 @@ void WaveformView::updateLoadState (bool loadingNow, bool hasAudio, bool thumbna
     if (! hasAudio)
     {
         awaitingThumbnail = false;
+        revealed = false;
         fading = false;
         fadeProgress = 0.0f;
         stopTimer();
@@ -118,11 +120,16 @@ void WaveformView::updateLoadState (bool loadingNow, bool hasAudio, bool thumbna
 
     if (thumbnailFullyLoaded)
     {
-        if (thumbnail.isFullyLoaded())
+        // The waveform shown while the playback buffer loaded stays as it is when the load ends.
+        if (revealed)
+            repaint();
+        else if (thumbnail.isFullyLoaded())
             startFade();
 
         return;
     }
+
+    revealed = false;
 
     if (! isTimerRunning())
     {
@@ -136,6 +143,7 @@ void WaveformView::updateLoadState (bool loadingNow, bool hasAudio, bool thumbna
 void WaveformView::startFade()
 {
     awaitingThumbnail = false;
+    revealed = true;
     fading = true;
     fadeProgress = 0.0f;
     fadeStart = clock();

@@ -35,7 +35,9 @@ public:
     /** max (value, 0.75), repaint. */
     void setScale (float newScale);
 
-    /** Drives the display states from the processor's published figures. */
+    /** Drives the display states from the processor's published figures: `loadingNow` while
+        the waveform is still to come, `hasAudio` once there is a track whose waveform is shown or
+        awaited. A waveform already revealed is not revealed again. */
     void updateLoadState (bool loadingNow, bool hasAudio, bool thumbnailFullyLoaded);
 
     /** Stops the timer, unregisters from the thumbnail and clears the load-state flags (the
@@ -82,6 +84,7 @@ private:
     bool loading = false;           ///< the processor is loading the cue audio
     bool awaitingThumbnail = false; ///< cue audio exists but the thumbnail is not complete
     bool fading = false;            ///< the reveal runs
+    bool revealed = false;          ///< the waveform shown has had its reveal (a later update keeps it)
     float fadeProgress = 1.0f;      ///< 0..1 progress of the reveal
     float spinnerPhase = 0.0f;      ///< start angle (radians) of the loading spinner
     float scale = 1.0f;             ///< at least 0.75

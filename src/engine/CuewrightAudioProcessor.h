@@ -230,8 +230,14 @@ public:
     juce::int32 ensureCueSlotId();
 
     /** Loads the published cue WAV into the thumbnail and the playback buffer on a background
-        job. Message thread. */
-    void loadRenderedCueAudio();
+        job. `waveform`, the saved thumbnail of that very file (what the render collected), is
+        shown at once and the job only fills the playback buffer; without it the job makes the
+        waveform from the samples it reads. Message thread. */
+    void loadRenderedCueAudio (const juce::MemoryBlock& waveform = {});
+
+    /** Run on the load job before it reads the track (tests hold the playback buffer's load there).
+        Message thread; taken up by loads started afterwards. */
+    void setCueAudioLoadHook (std::function<void()> hook);
 
     /** Rebuilds the cue text preview on a background job. Any thread. */
     void requestCuePreviewRebuild();
@@ -301,6 +307,9 @@ private:
     void returnFromAbandonedGeneration();
     void applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
                               const juce::MemoryBlock& thumbnailData, std::shared_ptr<juce::AudioBuffer<float>> loaded);
+    /** Shows the saved thumbnail `waveform` of the track at `path` (clearing the thumbnail first);
+        true when it is complete. Message thread. */
+    bool showCueWaveform (const juce::String& path, juce::int64 hash, const juce::MemoryBlock& waveform);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
     void followEngineSampleRate();
     void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next, const juce::String& sourcePath = {},
@@ -385,6 +394,7 @@ private:
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 5 };
     juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
+    std::shared_ptr<const std::function<void()>> cueAudioLoadHook; // message thread
 
     juce::CriticalSection playbackLock;
     std::unique_ptr<juce::AudioBuffer<float>> playbackBuffer; // under playbackLock

@@ -6,6 +6,7 @@
 #include "cues/CueFiles.h"
 #include "cues/CuePlanner.h"
 #include "cues/CueRenderer.h"
+#include "cues/CueTrackWriter.h"
 #include "cues/SpeechLibrary.h"
 #include "engine/CueTrackReading.h"
 #include "engine/CueTrackWaveform.h"
@@ -203,9 +204,11 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
         return GenerationOutcome::abandoned;
 
     juce::String error;
+    CueTrackPeaks peaks;
+    peaks.samplesPerGroup = thumbnailSamplesPerPoint;
     const auto rendered = renderCuesToWav (output, timeline, cues, library, error,
                                            [&stillRunning] { return ! stillRunning(); },
-                                           settings.announcementLanguage);
+                                           settings.announcementLanguage, &peaks);
 
     if (! stillRunning())
     {
@@ -216,7 +219,13 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
     if (! rendered)
         return reportFailedRun (epochAtStart, error.isNotEmpty() ? error : textSpeechGenerationFailed(), "failed: " + error);
 
+    // The waveform comes from the levels collected while the track was written, so it can be
+    // shown as the state goes Ready instead of after the whole track has been read back.
+    const auto waveform = makeCueTrackWaveform (peaks, timeline.sampleRate);
+    peaks = {};
+
     bool published = false;
+    juce::int32 publishedRevision = 0;
 
     {
         // Checked and published in one step: a session restored or cleared from here on replaces
@@ -230,7 +239,8 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
             status.cueCount = (juce::int32) cues.size();
             status.hasCueAudio = false;
             status.cueAudioLoading = true;
-            ++status.revision;
+            status.cueWaveformReady = false;
+            publishedRevision = ++status.revision;
             status.state = WorkflowState::Ready;
             status.stateMessage = textGenerationComplete();
         }
@@ -253,7 +263,13 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
     if (oldOutputPath.isNotEmpty() && oldOutput.existsAsFile() && oldOutput != output && isLegacyCueFile (oldOutput))
         oldOutput.deleteFile();
 
-    postIfAlive ([this] { loadRenderedCueAudio(); });
+    postIfAlive ([this, waveform, publishedRevision]
+    {
+        // The waveform belongs to this run's track only while nothing has replaced or dropped what
+        // it published (a clear, a setting change, a restore or a newer run all bump the revision);
+        // otherwise the track that is published now is read as usual.
+        loadRenderedCueAudio (getStatus().revision == publishedRevision ? waveform : juce::MemoryBlock());
+    });
     return GenerationOutcome::succeeded;
 }
 
@@ -390,6 +406,7 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
             status.outputWavPath = {};
             status.hasCueAudio = false;
             status.cueAudioLoading = false;
+            status.cueWaveformReady = false;
             status.cueCount = 0;
             ++status.revision;
         }
@@ -416,7 +433,31 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
 }
 
 //==============================================================================
-void CuewrightAudioProcessor::loadRenderedCueAudio()
+void CuewrightAudioProcessor::setCueAudioLoadHook (std::function<void()> hook)
+{
+    cueAudioLoadHook = hook != nullptr ? std::make_shared<const std::function<void()>> (std::move (hook)) : nullptr;
+}
+
+bool CuewrightAudioProcessor::showCueWaveform (const juce::String& path, juce::int64 hash, const juce::MemoryBlock& waveform)
+{
+    thumbnail.clear();
+
+    if (waveform.isEmpty())
+        return false;
+
+    juce::AudioThumbnail prebuilt (thumbnailSamplesPerPoint, formatManager, thumbnailCache);
+    juce::MemoryInputStream in (waveform, false);
+
+    if (! prebuilt.loadFrom (in))
+        return false;
+
+    // The thumbnail finds the waveform in its cache under the file's hash and reads nothing.
+    thumbnailCache.storeThumb (prebuilt, hash);
+    thumbnail.setSource (new juce::FileInputSource (juce::File (path), true));
+    return thumbnail.isFullyLoaded() && thumbnail.getTotalLength() > 0.0;
+}
+
+void CuewrightAudioProcessor::loadRenderedCueAudio (const juce::MemoryBlock& waveform)
 {
     if (! isAlive())
         return;
@@ -427,24 +468,35 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
         return;
 
     const auto loadId = ++requestIds->cueAudioLoad;
-    thumbnail.clear();
+    const auto hash = juce::FileInputSource (juce::File (path), true).hashCode();
+
+    // A rendered track's waveform is shown now; the playback buffer follows (filling hundreds of
+    // MB of fresh memory takes seconds on some machines), and playback waits for it as before.
+    const auto waveformShown = showCueWaveform (path, hash, waveform);
 
     {
         const juce::ScopedLock sl (statusLock);
         status.hasCueAudio = false;
         status.cueAudioLoading = true;
+        status.cueWaveformReady = waveformShown;
         ++status.revision;
     }
 
-    const auto hash = juce::FileInputSource (juce::File (path), true).hashCode();
     auto shared = lifetime;
     auto ids = requestIds;
+    auto hook = cueAudioLoadHook;
 
     // The job holds only shared state and copies, so it is harmless even if it outlives the
     // processor; its results reach the processor through the posted call.
-    launchBackgroundJob ([this, shared, ids, path, hash, loadId]
+    launchBackgroundJob ([this, shared, ids, path, hash, loadId, waveformShown, hook]
     {
         const auto current = [shared, ids, loadId] { return shared->isAlive() && ids->cueAudioLoad.load() == loadId; };
+
+        if (! current())
+            return;
+
+        if (hook != nullptr)
+            (*hook)();
 
         if (! current())
             return;
@@ -482,10 +534,11 @@ void CuewrightAudioProcessor::loadRenderedCueAudio()
         if (! current())
             return;
 
-        // The waveform comes from the samples just decoded: reading the file a second time for it
-        // took many times as long as the render of a long track. The processor's own thumbnail
-        // then finds it in its cache.
-        const auto thumbnailData = makeCueTrackWaveform (*loaded, sampleRate, thumbnailSamplesPerPoint);
+        // Without the render's waveform (a track restored from a saved state) it comes from the
+        // samples just decoded: reading the file a second time for it took many times as long as
+        // the render of a long track. The processor's own thumbnail then finds it in its cache.
+        const auto thumbnailData = waveformShown ? juce::MemoryBlock()
+                                                 : makeCueTrackWaveform (*loaded, sampleRate, thumbnailSamplesPerPoint);
 
         if (current())
             ProcessorLifetime::postIfAlive (shared, [this, path, loadId, hash, loaded, thumbnailData]
@@ -517,17 +570,11 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
         return;
     }
 
-    if (! thumbnailData.isEmpty())
-    {
-        juce::AudioThumbnail prebuilt (thumbnailSamplesPerPoint, formatManager, thumbnailCache);
-        juce::MemoryInputStream in (thumbnailData, false);
-
-        if (prebuilt.loadFrom (in))
-            thumbnailCache.storeThumb (prebuilt, hash);
-    }
-
-    thumbnail.clear();
-    thumbnail.setSource (new juce::FileInputSource (juce::File (path), true));
+    // A waveform shown when the load began stays; otherwise the one made by the load is shown
+    // (or, should that be missing, the thumbnail reads the file itself).
+    if (! thumbnailData.isEmpty() || thumbnail.getTotalLength() <= 0.0)
+        if (! showCueWaveform (path, hash, thumbnailData))
+            thumbnail.setSource (new juce::FileInputSource (juce::File (path), true));
 
     // The decoded track is handed over, never copied: a long project's track is hundreds of MB,
     // and a copy here would block the message thread and hold the track twice. The task that
@@ -538,6 +585,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     const juce::ScopedLock sl (statusLock);
     status.cueAudioLoading = false;
     status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
+    status.cueWaveformReady = status.hasCueAudio && thumbnail.isFullyLoaded();
     ++status.revision;
 }
 

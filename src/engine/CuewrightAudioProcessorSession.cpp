@@ -48,6 +48,7 @@ void CuewrightAudioProcessor::clearRenderedCues()
         ++status.revision;
         status.hasCueAudio = false;
         status.cueAudioLoading = false;
+        status.cueWaveformReady = false;
         status.cueCount = 0;
 
         if (status.state == WorkflowState::Ready && getSessionTimeline()->isValid())
@@ -80,6 +81,7 @@ void CuewrightAudioProcessor::resetSession()
         status.hasTimeline = false;
         status.hasCueAudio = false;
         status.cueAudioLoading = false;
+        status.cueWaveformReady = false;
         status.cueCount = 0;
         status.timelineSummary = {};
         status.barEventCount = 0;

@@ -196,6 +196,7 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
             status.outputWavPath = candidate.getFullPathName();
             status.hasCueAudio = false;
             status.cueAudioLoading = true;
+            status.cueWaveformReady = false;
             ++status.revision;
         }
 

@@ -23,6 +23,9 @@ struct ProcessorStatus
     juce::String outputWavPath;          ///< full path of the rendered cue WAV; empty when none
     bool hasCueAudio = false;
     bool cueAudioLoading = false;
+    /** The thumbnail holds the published track's complete waveform: after a generation that is
+        as soon as the state is Ready, while the playback buffer may still be loading. */
+    bool cueWaveformReady = false;
     juce::int32 revision = 0;            ///< bumped when the rendered-cue fields change
     bool previewMuted = false;
 };

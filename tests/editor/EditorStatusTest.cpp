@@ -4,6 +4,7 @@
 
 #include "editor/EditorLayoutHelpers.h"
 #include "editor/EditorStatusTexts.h"
+#include "cues/SpeechPackRegistry.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
@@ -11,6 +12,7 @@
 #include "harness/SimulatedHost.h"
 #include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/WaveformViewTestAccess.h"
 #include "harness/WindowStates.h"
 #include "engine/HostKind.h"
 #include "engine/MidiImport.h"
@@ -588,4 +590,72 @@ TEST_F (EditorStatusOnDesktop, AValueTypedIntoTheEndBarBoxIsNotOverwrittenUntilT
     EXPECT_EQ ((int) slider.getValue(), 12);
 
     editor.removeFromDesktop();
+}
+
+TEST_F (EditorStatus, TheWaveformOfANewTrackIsShownWhileItsPlaybackBufferIsStillLoading)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+    // The process's registry may hold another test's voice: give it the default pack.
+    const juce::File defaultPack (CUEWRIGHT_DEFAULT_SPEECH_PACK);
+    overrideSpeechPackFile (defaultPack);
+
+    if (SpeechPackRegistry::isLoadFinished())
+        loadSpeechPack (defaultPack);
+    else
+        SpeechPackRegistry::warm();
+
+    ASSERT_TRUE (putWindowInState (processor, editor, ShownState::recorded));
+
+    // The load job waits before it reads the track, as on a machine where filling the playback
+    // buffer takes seconds.
+    auto gate = std::make_shared<juce::WaitableEvent> (true);
+    processor.setCueAudioLoadHook ([gate] { gate->wait (30000); });
+    processor.requestGeneration();
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().cueWaveformReady
+                                                   || processor.getStatus().state == WorkflowState::Error; }, 60000));
+    ASSERT_TRUE (processor.getStatus().cueWaveformReady) << processor.getStatus().stateMessage;
+    ASSERT_TRUE (processor.getStatus().cueAudioLoading);
+
+    editor.timerCallback();
+    auto& view = Access::waveformView (editor);
+    EXPECT_FALSE (view.isLoading());
+    EXPECT_FALSE (view.isAwaitingThumbnail());
+    EXPECT_TRUE (view.isFading());
+
+    WaveformViewTestAccess::finishReveal (view);
+    const auto waveformColour = view.getPalette().waveform;
+
+    const auto waveformPixels = [&view, waveformColour]
+    {
+        juce::Image image (juce::Image::RGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+
+                if (std::abs (pixel.getRed() - waveformColour.getRed()) <= 8 && std::abs (pixel.getGreen() - waveformColour.getGreen()) <= 8
+                    && std::abs (pixel.getBlue() - waveformColour.getBlue()) <= 8)
+                    ++count;
+            }
+
+        return count;
+    };
+
+    const auto shownWhileLoading = waveformPixels();
+    EXPECT_GT (shownWhileLoading, 50) << "the waveform, not the loading spinner";
+
+    // The filled buffer changes nothing that is shown: no second reveal.
+    gate->signal();
+    processor.setCueAudioLoadHook ({});
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().hasCueAudio; }, 60000));
+    editor.timerCallback();
+    EXPECT_FALSE (view.isLoading());
+    EXPECT_FALSE (view.isFading());
+    EXPECT_EQ (waveformPixels(), shownWhileLoading);
 }

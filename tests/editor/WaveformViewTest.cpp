@@ -420,3 +420,22 @@ TEST_F (WaveformViewTest, ADoubleClickRevealsOnlyAnExistingCueFile)
     view.mouseDoubleClick (mouseEvent (view, at, at, false, 2)); // nothing to call: nothing happens
     EXPECT_EQ (reveals, 1);
 }
+
+TEST_F (WaveformViewTest, AWaveformShownWhileTheTrackLoadsIsNotRevealedAgainWhenTheLoadEnds)
+{
+    fillThumbnail (thumbnail, rate, fourSeconds, 0.3f, -1);
+    view.updateLoadState (true, false, false);
+    view.updateLoadState (false, true, true); // the waveform is complete, the buffer still loads
+    ASSERT_TRUE (view.isFading());
+    advance (1000);
+    ASSERT_FALSE (view.isFading());
+
+    view.updateLoadState (false, true, true); // the buffer is filled
+    EXPECT_FALSE (view.isFading());
+    EXPECT_FLOAT_EQ (view.getFadeProgress(), 1.0f);
+
+    // A new track's load starts a new reveal.
+    view.updateLoadState (true, false, false);
+    view.updateLoadState (false, true, true);
+    EXPECT_TRUE (view.isFading());
+}

@@ -3,6 +3,7 @@
 // empty last group, for lengths below, at and around whole groups.
 
 #include "engine/CueTrackWaveform.h"
+#include "cues/CueTrackWriter.h"
 #include "harness/MonoWavFile.h"
 #include "harness/TemporaryUserFolders.h"
 
@@ -115,4 +116,42 @@ TEST (CueTrackWaveform, LoadsAsAFullyLoadedThumbnailOfTheTracksLength)
     EXPECT_EQ (thumbnail.getNumChannels(), 1);
     EXPECT_DOUBLE_EQ (thumbnail.getTotalLength(), 300000 / rate);
     EXPECT_GT (thumbnail.getApproximatePeak(), 0.99f); // the clipped section
+}
+
+TEST (CueTrackWaveform, TheLevelsCollectedWhileWritingGiveTheWaveformOfTheWrittenFile)
+{
+    // Clips of the same mixed content (clipping both ways, quiet hum, lone samples) laid bar by bar
+    // with silent gaps, flushed as the renderer does; the gaps leave whole groups and runs of
+    // groups silent, and clips start and end inside groups and blocks.
+    TemporaryUserFolders folders;
+    const auto wav = folders.root().getChildFile ("track.wav");
+
+    for (const auto length : { 1, 511, 512, 513, 1024, 40000, CueTrackWriter::blockSamples, 131073, 300000, 524287 })
+    {
+        CueTrackWriter writer (wav, rate, length);
+        writer.collectPeaks (samplesPerPoint);
+        juce::String error;
+        ASSERT_TRUE (writer.open (error)) << error;
+
+        const auto content = trackOfLength (20000);
+        juce::Random random (length);
+
+        for (juce::int64 barStart = 0; barStart < length; barStart += 9000 + random.nextInt (60000))
+        {
+            ASSERT_TRUE (writer.flushUpTo (barStart));
+            CueClip clip;
+            clip.length = 1 + random.nextInt (19999);
+            clip.audio = juce::AudioBuffer<float> (1, clip.length);
+            clip.audio.copyFrom (0, 0, content, 0, random.nextInt (20000 - clip.length + 1), clip.length);
+            writer.mix (clip, (juce::int32) (barStart + random.nextInt (700)), 0);
+        }
+
+        ASSERT_TRUE (writer.commit (error)) << error;
+        const auto peaks = writer.takePeaks();
+        const auto decoded = decode (wav);
+        ASSERT_EQ (decoded.getNumSamples(), length);
+
+        EXPECT_TRUE (makeCueTrackWaveform (peaks, rate) == makeCueTrackWaveform (decoded, rate, samplesPerPoint))
+            << "length " << length;
+    }
 }

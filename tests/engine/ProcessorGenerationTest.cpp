@@ -9,6 +9,7 @@
 #include "cues/SpeechLibrary.h"
 #include "cues/SpeechPackFile.h"
 #include "cues/SpeechPackRegistry.h"
+#include "engine/CueTrackWaveform.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
@@ -1007,4 +1008,153 @@ TEST_F (Generation, ARunWithdrawnByClearingTheSessionStillCountsAsFinished)
     ASSERT_TRUE (settle (*processor));
     EXPECT_EQ (processor->getGenerationRunsFinished(), processor->getGenerationRunId());
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
+}
+
+namespace
+{
+    /** Holds the processor's cue audio loads before they read the track, until released (or 30 s
+        have passed, so that a failing test never hangs). */
+    struct HeldCueAudioLoad
+    {
+        explicit HeldCueAudioLoad (CuewrightAudioProcessor& p) : processor (p)
+        {
+            processor.setCueAudioLoadHook ([gate = gate, reached = reached]
+            {
+                reached->signal();
+                gate->wait (30000);
+            });
+        }
+
+        ~HeldCueAudioLoad() { release(); }
+
+        void release()
+        {
+            processor.setCueAudioLoadHook ({});
+            gate->signal();
+        }
+
+        CuewrightAudioProcessor& processor;
+        std::shared_ptr<juce::WaitableEvent> gate = std::make_shared<juce::WaitableEvent> (true);
+        std::shared_ptr<juce::WaitableEvent> reached = std::make_shared<juce::WaitableEvent> (true);
+    };
+
+    juce::MemoryBlock savedThumbnail (const juce::AudioThumbnail& thumbnail)
+    {
+        juce::MemoryBlock saved;
+        juce::MemoryOutputStream out (saved, false);
+        thumbnail.saveTo (out);
+        out.flush();
+        return saved;
+    }
+} // namespace
+
+TEST_F (Generation, TheWaveformIsCompleteAsTheRunEndsWhileThePlaybackBufferIsStillLoading)
+{
+    const auto timeline = steadyTimeline (120, 44100.0);
+    processor->storeSessionTimeline (timeline);
+    HeldCueAudioLoad held (*processor);
+    processor->requestGeneration();
+
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return processor->getStatus().cueWaveformReady; }, 60000));
+    ASSERT_TRUE (held.reached->wait (20000)) << "the load job is held before it reads the track";
+
+    // Ready with the whole waveform of the track written, while the track is not playable yet.
+    const auto status = processor->getStatus();
+    EXPECT_EQ (status.state, WorkflowState::Ready);
+    EXPECT_TRUE (status.cueAudioLoading);
+    EXPECT_FALSE (status.hasCueAudio);
+    EXPECT_TRUE (processor->getThumbnail().isFullyLoaded());
+    EXPECT_DOUBLE_EQ (processor->getThumbnail().getTotalLength(), (double) timeline.totalSamples / timeline.sampleRate);
+
+    const juce::File wav (status.outputWavPath);
+    const auto fromFile = makeCueTrackWaveform (readWav (wav), timeline.sampleRate, 512);
+    EXPECT_TRUE (savedThumbnail (processor->getThumbnail()) == fromFile);
+
+    const auto silent = playFromStart (*processor, 44100.0, 20);
+    EXPECT_EQ (silent.getMagnitude (0, 0, silent.getNumSamples()), 0.0f);
+
+    // Once the buffer is filled the track plays, and the waveform is the same one.
+    held.release();
+    ASSERT_TRUE (settle (*processor));
+    EXPECT_TRUE (processor->getStatus().hasCueAudio);
+    EXPECT_FALSE (processor->getStatus().cueAudioLoading);
+    EXPECT_TRUE (processor->getStatus().cueWaveformReady);
+    EXPECT_TRUE (savedThumbnail (processor->getThumbnail()) == fromFile);
+    const auto played = playFromStart (*processor, 44100.0, 200);
+    EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
+}
+
+TEST_F (Generation, AClearOrANewerRunWhileTheBufferLoadsDropsThatLoadAndItsWaveform)
+{
+    for (const auto newerRun : { false, true })
+    {
+        processor = makeProcessor (44100.0);
+        processor->storeSessionTimeline (steadyTimeline (60, 44100.0));
+        HeldCueAudioLoad held (*processor);
+        processor->requestGeneration();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return processor->getStatus().cueWaveformReady; }, 60000));
+        ASSERT_TRUE (held.reached->wait (20000));
+
+        if (newerRun)
+        {
+            // A longer timeline: its waveform and buffer, not the held run's, end up published.
+            processor->storeSessionTimeline (steadyTimeline (90, 44100.0));
+            processor->requestGeneration();
+        }
+        else
+        {
+            processor->clearRenderedCues();
+            EXPECT_FALSE (processor->getStatus().cueWaveformReady) << newerRun;
+            EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0) << newerRun;
+        }
+
+        held.release();
+        ASSERT_TRUE (settle (*processor)) << newerRun;
+        const auto status = processor->getStatus();
+
+        if (newerRun)
+        {
+            EXPECT_TRUE (status.hasCueAudio);
+            EXPECT_TRUE (status.cueWaveformReady);
+            EXPECT_DOUBLE_EQ (processor->getThumbnail().getTotalLength(), (double) steadyTimeline (90, 44100.0).totalSamples / 44100.0);
+            EXPECT_TRUE (savedThumbnail (processor->getThumbnail())
+                         == makeCueTrackWaveform (readWav (juce::File (status.outputWavPath)), 44100.0, 512));
+        }
+        else
+        {
+            EXPECT_FALSE (status.hasCueAudio);
+            EXPECT_FALSE (status.cueWaveformReady);
+            EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
+            const auto played = playFromStart (*processor, 44100.0, 100);
+            EXPECT_EQ (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
+        }
+
+        processor.reset();
+    }
+}
+
+TEST_F (Generation, ARestoredTrackGetsItsWaveformFromTheLoad)
+{
+    const auto timeline = steadyTimeline (40, 44100.0);
+    processor->storeSessionTimeline (timeline);
+    processor->requestGeneration();
+    ASSERT_TRUE (settle (*processor));
+    const auto saved = stateText (*processor);
+    const auto path = processor->getStatus().outputWavPath;
+
+    auto reopened = makeProcessor (44100.0);
+    HeldCueAudioLoad held (*reopened);
+    restore (*reopened, saved);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return held.reached->wait (0); }, 20000));
+
+    // No render: nothing to show until the track has been read.
+    EXPECT_FALSE (reopened->getStatus().cueWaveformReady);
+    EXPECT_EQ (reopened->getThumbnail().getTotalLength(), 0.0);
+
+    held.release();
+    ASSERT_TRUE (settle (*reopened));
+    EXPECT_TRUE (reopened->getStatus().hasCueAudio);
+    EXPECT_TRUE (reopened->getStatus().cueWaveformReady);
+    EXPECT_TRUE (savedThumbnail (reopened->getThumbnail())
+                 == makeCueTrackWaveform (readWav (juce::File (path)), 44100.0, 512));
 }
