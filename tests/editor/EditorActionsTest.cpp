@@ -452,6 +452,9 @@ TEST_F (EditorActions, APendingVoiceIsForgottenWhenActionsAreRefused)
 
     press (Access::settingsTab (e));
     e.onSwitchVoicePackRequested (SpeechVoicePack::female);
+    // The refresh would disable the tabs once actions are refused, and a click on a disabled tab
+    // does nothing: hold it, so that the return to the Work page is what meets the refusal.
+    e.stopTimer();
     refuseActions();
     press (Access::workTab (e));
 
