@@ -22,16 +22,6 @@ namespace
 {
 using Access = EditorTestAccess;
 
-/** 4/4 at 120 BPM with notes to the end of bar 8. */
-std::vector<std::uint8_t> eightBarFile()
-{
-    SmfTrack conductor;
-    conductor.tempo (0, 500000).timeSignature (0, 4, 2).endOfTrack (0);
-    SmfTrack notes;
-    notes.noteOn (0, 60).noteOff (8 * 1920, 60).endOfTrack (8 * 1920);
-    return makeStandardMidiFile (1, 480, { conductor, notes });
-}
-
 struct MidiDrop : ::testing::Test
 {
     TemporaryUserFolders folders;
@@ -51,7 +41,7 @@ struct MidiDrop : ::testing::Test
     CuewrightAudioProcessorEditor& editor() { return window->editor(); }
     CuewrightAudioProcessor& processor() { return window->processor(); }
 
-    juce::File file (const juce::String& name, const std::vector<std::uint8_t>& bytes = eightBarFile())
+    juce::File file (const juce::String& name, const std::vector<std::uint8_t>& bytes = steadyFourFourFile (8))
     {
         const auto f = folders.documents().getChildFile (name);
         f.getParentDirectory().createDirectory();

@@ -5,6 +5,7 @@
 // counting only answers that name the host's window; and the way a Qt one does: to the plug-in's
 // window directly. Either way the window takes the drop. Needs the display of the test run (Xvfb).
 
+#include "harness/ClientLog.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
@@ -72,29 +73,6 @@ private:
     Window window = 0;
 };
 
-/** The drag source's log, read as it grows. */
-struct SourceLog
-{
-    juce::File file;
-
-    juce::StringArray lines() const
-    {
-        juce::StringArray result;
-        result.addLines (file.loadFileAsString());
-        result.removeEmptyStrings();
-        return result;
-    }
-
-    bool has (const juce::String& start) const
-    {
-        for (const auto& line : lines())
-            if (line.startsWith (start))
-                return true;
-
-        return false;
-    }
-};
-
 /** How the source addresses its messages. */
 struct SourceKind
 {
@@ -103,15 +81,6 @@ struct SourceKind
 };
 
 void PrintTo (const SourceKind& kind, std::ostream* out) { *out << kind.name; }
-
-std::vector<std::uint8_t> fourBarFile()
-{
-    SmfTrack conductor;
-    conductor.tempo (0, 500000).timeSignature (0, 4, 2).endOfTrack (0);
-    SmfTrack notes;
-    notes.noteOn (0, 60).noteOff (4 * 1920, 60).endOfTrack (4 * 1920);
-    return makeStandardMidiFile (1, 480, { conductor, notes });
-}
 } // namespace
 
 struct ProxiedMidiDropOnDesktop : ::testing::TestWithParam<SourceKind>
@@ -131,7 +100,7 @@ TEST_P (ProxiedMidiDropOnDesktop, AMidiFileDraggedInFromAFileManagerStartsTheImp
 
     const auto midiFile = folders.documents().getChildFile ("song.mid");
     ASSERT_TRUE (midiFile.getParentDirectory().createDirectory());
-    const auto bytes = fourBarFile();
+    const auto bytes = steadyFourFourFile (4);
     ASSERT_TRUE (midiFile.replaceWithData (bytes.data(), bytes.size()));
 
     ForeignHostWindow host;
@@ -154,7 +123,7 @@ TEST_P (ProxiedMidiDropOnDesktop, AMidiFileDraggedInFromAFileManagerStartsTheImp
 
     const auto importsBefore = EditorTestAccess::importRequestCounter (editor);
 
-    SourceLog log { folders.root().getChildFile ("drag-source.log") };
+    ClientLog log { folders.root().getChildFile ("drag-source.log") };
     juce::StringArray command { CUEWRIGHT_XDND_DRAG_SOURCE, log.file.getFullPathName(), juce::String (hostX + 270), juce::String (hostY + 300),
                                 juce::URL (midiFile).toString (false) };
 

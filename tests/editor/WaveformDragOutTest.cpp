@@ -4,6 +4,7 @@
 
 #include "cues/CueFiles.h"
 #include "editor/WaveformView.h"
+#include "harness/ClientLog.h"
 #include "harness/MessagePump.h"
 #include "harness/SyntheticPointer.h"
 #include "harness/TemporaryUserFolders.h"
@@ -16,38 +17,6 @@ namespace
 {
 constexpr int viewX = 20, viewY = 20;
 constexpr int targetX = 640, targetY = 20, targetSize = 200;
-
-/** The drop target's log, read as it grows. */
-struct DropTargetLog
-{
-    juce::File file;
-
-    juce::StringArray lines() const
-    {
-        juce::StringArray result;
-        result.addLines (file.loadFileAsString());
-        result.removeEmptyStrings();
-        return result;
-    }
-
-    bool has (const juce::String& start) const
-    {
-        for (const auto& line : lines())
-            if (line.startsWith (start))
-                return true;
-
-        return false;
-    }
-
-    juce::String value (const juce::String& key) const
-    {
-        for (const auto& line : lines())
-            if (line.startsWith (key + " "))
-                return line.fromFirstOccurrenceOf (" ", false, false);
-
-        return {};
-    }
-};
 
 /** One drop: the user's cache folder, where the drag copy goes, below the test's root (its name as
     a folder and as it must appear, escaped, in the dropped URI; an empty name keeps the harness's
@@ -115,7 +84,7 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
                                         { return pointer.isViewable (viewWindow); }))
         << "the view's window is mapped";
 
-    DropTargetLog log{ folders.root().getChildFile ("drop-target.log") };
+    ClientLog log{ folders.root().getChildFile ("drop-target.log") };
     juce::ChildProcess target;
     juce::StringArray targetCommand{ CUEWRIGHT_XDND_DROP_TARGET, log.file.getFullPathName(), juce::String (targetX), juce::String (targetY), juce::String (targetSize), juce::String (targetSize), "60" };
 

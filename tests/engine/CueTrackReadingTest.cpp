@@ -23,19 +23,6 @@ namespace
 
         return track;
     }
-
-    juce::AudioBuffer<float> readByTheFramework (const juce::File& wav)
-    {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
-
-        if (reader == nullptr)
-            return {};
-
-        juce::AudioBuffer<float> decoded ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&decoded, 0, (int) reader->lengthInSamples, 0, true, true);
-        return decoded;
-    }
 } // namespace
 
 TEST (CueTrackReading, GivesTheFrameworkReadersSamplesExactly)
@@ -46,7 +33,7 @@ TEST (CueTrackReading, GivesTheFrameworkReadersSamplesExactly)
     for (const auto length : { 1, 2, 1000, (1 << 20) - 1, 1 << 20, (1 << 20) + 3, 2500000 })
     {
         ASSERT_TRUE (writeMonoWav (wav, trackOfLength (length), rate));
-        const auto expected = readByTheFramework (wav);
+        const auto expected = readWavByTheFramework (wav);
         ASSERT_EQ (expected.getNumSamples(), length);
 
         juce::AudioBuffer<float> track (1, length);

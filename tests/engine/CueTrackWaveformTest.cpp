@@ -43,20 +43,6 @@ namespace
         return track;
     }
 
-    /** The decoded track, as the load job holds it. */
-    juce::AudioBuffer<float> decode (const juce::File& wav)
-    {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
-
-        if (reader == nullptr)
-            return {};
-
-        juce::AudioBuffer<float> decoded ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&decoded, 0, (int) reader->lengthInSamples, 0, true, true);
-        return decoded;
-    }
-
     /** What a thumbnail saves once it has read the WAV itself on its cache's thread. */
     juce::MemoryBlock waveformReadFromFile (const juce::File& wav, juce::int64 length)
     {
@@ -91,7 +77,7 @@ TEST (CueTrackWaveform, IsWhatTheFrameworkReadsFromTheWavByteForByte)
     for (const auto length : { 1, 511, 512, 513, 1024, 131072, 131073, 300000, 524287 })
     {
         ASSERT_TRUE (writeMonoWav (wav, trackOfLength (length), rate));
-        const auto decoded = decode (wav);
+        const auto decoded = readWavByTheFramework (wav); // the decoded track, as the load job holds it
         ASSERT_EQ (decoded.getNumSamples(), length);
 
         const auto expected = waveformReadFromFile (wav, length);

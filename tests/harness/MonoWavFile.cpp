@@ -20,3 +20,16 @@ bool writeMonoWav (const juce::File& file, const juce::AudioBuffer<float>& buffe
     stream.release(); // the writer owns it now
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
+
+juce::AudioBuffer<float> readWavByTheFramework (const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> decoded ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&decoded, 0, (int) reader->lengthInSamples, 0, true, true);
+    return decoded;
+}

@@ -8,3 +8,7 @@
     Returns false when an old file could not be removed or the new one could not be written. */
 bool writeMonoWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
                    int bitsPerSample = 16);
+
+/** Every channel of a WAV file as the framework's reader decodes it; an empty buffer when the file
+    cannot be read. What the product's own readers of the cue track are compared against. */
+juce::AudioBuffer<float> readWavByTheFramework (const juce::File& file);

@@ -126,3 +126,13 @@ TemporaryMidiFile::TemporaryMidiFile (const std::vector<std::uint8_t>& bytes)
 {
     temporary.getFile().replaceWithData (bytes.data(), bytes.size());
 }
+
+std::vector<std::uint8_t> steadyFourFourFile (int bars)
+{
+    const auto end = (juce::int64) bars * 1920;
+    SmfTrack conductor;
+    conductor.tempo (0, 500000).timeSignature (0, 4, 2).endOfTrack (0);
+    SmfTrack notes;
+    notes.noteOn (0, 60).noteOff (end, 60).endOfTrack (end);
+    return makeStandardMidiFile (1, 480, { conductor, notes });
+}

@@ -52,6 +52,10 @@ private:
     or an SMPTE code with the top bit set), then one "MTrk" chunk per track. */
 std::vector<std::uint8_t> makeStandardMidiFile (std::uint16_t format, std::uint16_t division, const std::vector<SmfTrack>& tracks);
 
+/** A format 1 file in 4/4 at 120 BPM (480 ticks a quarter note) with one note held from the start
+    to the end of bar `bars`: the plainest song a user drops. */
+std::vector<std::uint8_t> steadyFourFourFile (int bars);
+
 /** The bytes as a file in a temporary folder, deleted with the object. */
 class TemporaryMidiFile
 {

@@ -5,6 +5,7 @@
 // (the message loop runs on after every close).
 
 #include "HostAudioThread.h"
+#include "HostMessageLoop.h"
 #include "LoadedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -63,11 +64,6 @@ int topLevelWindowCount()
 
     XCloseDisplay (display);
     return ours;
-}
-
-void runMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)

@@ -10,6 +10,7 @@
 // A debug build of the plug-in also reports, when the module goes, every JUCE object it left
 // behind and every JUCE assertion that failed; ctest fails these tests on that output.
 
+#include "HostMessageLoop.h"
 #include "LoadedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -30,11 +31,6 @@ constexpr int measuredCycles = 4;
 // A plug-in that keeps its fonts, textures and decoded speech pack keeps megabytes per cycle;
 // the host's own bookkeeping varies by a few kilobytes.
 constexpr double allowedGrowthPerCycle = 256.0 * 1024.0;
-
-void runMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 /** Bytes of the heap in use, from every arena and the large blocks mapped on their own. */
 double heapInUse()

@@ -6,6 +6,7 @@
 // the host's window, and only answers naming the host's window count. The drop must give the
 // plug-in its timeline, and from it the cue track.
 
+#include "HostMessageLoop.h"
 #include "LoadedPlugin.h"
 #include "ScreenControls.h"
 #include "harness/SmfTrack.h"
@@ -17,26 +18,6 @@
 namespace
 {
 constexpr int windowWidth = 540, windowHeight = 620;
-
-void runMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-bool runUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        runMessages (20);
-    }
-
-    return true;
-}
 
 juce::File cueBaseFolder() { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Cuewright"); }
 

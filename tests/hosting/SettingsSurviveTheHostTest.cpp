@@ -9,6 +9,7 @@
 // new window to make the track again.
 
 #include "HostAudioThread.h"
+#include "HostMessageLoop.h"
 #include "LoadedPlugin.h"
 #include "ScreenControls.h"
 #include "harness/SmfTrack.h"
@@ -20,27 +21,6 @@
 namespace
 {
 constexpr int windowWidth = 540, windowHeight = 620;
-constexpr int waitMs = 120000; // generous: the suite runs many processes side by side
-
-void runMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-bool runUntil (const std::function<bool()>& condition, int timeoutMs = waitMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        runMessages (20);
-    }
-
-    return true;
-}
 
 /** The plug-in's own state text inside what the host keeps: VST3 keeps it in an XML document,
     LV2 in a Turtle document, both as JUCE's base-64 form of the bytes. */

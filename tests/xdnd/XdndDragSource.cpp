@@ -23,10 +23,10 @@
 // It exits 0 once the target finished, 2 on a timeout (default 30 s), 3 when no window at the point
 // takes part in XDND, 1 on bad arguments or no display.
 
+#include "XdndClient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <sys/select.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,27 +37,8 @@
 
 namespace
 {
-FILE* logFile = nullptr;
-
-void logLine (const std::string& line)
-{
-    std::fprintf (logFile, "%s\n", line.c_str());
-    std::fflush (logFile);
-}
-
-std::string atomName (Display* display, Atom atom)
-{
-    if (atom == None)
-        return "None";
-
-    char* name = XGetAtomName (display, atom);
-    std::string result = name != nullptr ? name : "?";
-
-    if (name != nullptr)
-        XFree (name);
-
-    return result;
-}
+using xdnd::atomName;
+using xdnd::logLine;
 
 /** A 32-bit property of one item (a window or a number); 0 when missing. */
 unsigned long cardinalProperty (Display* display, Window window, Atom property, Atom expectedType)
@@ -138,9 +119,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    logFile = std::fopen (argv[1], "w");
-
-    if (logFile == nullptr)
+    if (! xdnd::openLog (argv[1]))
         return 1;
 
     const int rootX = std::atoi (argv[2]), rootY = std::atoi (argv[3]);
@@ -165,18 +144,9 @@ int main (int argc, char** argv)
     }
 
     const auto root = DefaultRootWindow (display);
-    const auto aware = XInternAtom (display, "XdndAware", False);
+    const xdnd::Atoms atoms (display);
     const auto proxyAtom = XInternAtom (display, "XdndProxy", False);
     const auto wmState = XInternAtom (display, "WM_STATE", False);
-    const auto enter = XInternAtom (display, "XdndEnter", False);
-    const auto position = XInternAtom (display, "XdndPosition", False);
-    const auto status = XInternAtom (display, "XdndStatus", False);
-    const auto leave = XInternAtom (display, "XdndLeave", False);
-    const auto drop = XInternAtom (display, "XdndDrop", False);
-    const auto finished = XInternAtom (display, "XdndFinished", False);
-    const auto selection = XInternAtom (display, "XdndSelection", False);
-    const auto actionCopy = XInternAtom (display, "XdndActionCopy", False);
-    const auto uriList = XInternAtom (display, "text/uri-list", False);
 
     // Where the messages go (deliverTo) and which window they name (windowField).
     Window windowField = None, deliverTo = None;
@@ -192,7 +162,7 @@ int main (int argc, char** argv)
 
             current = child;
 
-            if (hasProperty (display, current, aware))
+            if (hasProperty (display, current, atoms.aware))
                 windowField = deliverTo = current;
         }
     }
@@ -207,7 +177,7 @@ int main (int argc, char** argv)
         const auto proxy = (Window) cardinalProperty (display, topLevel, proxyAtom, XA_WINDOW);
         deliverTo = proxy != None ? proxy : topLevel;
 
-        if (! hasProperty (display, deliverTo, aware))
+        if (! hasProperty (display, deliverTo, atoms.aware))
             deliverTo = windowField = None;
     }
 
@@ -218,11 +188,11 @@ int main (int argc, char** argv)
         return 3;
     }
 
-    const auto version = std::min (5L, (long) cardinalProperty (display, deliverTo, aware, XA_ATOM));
+    const auto version = std::min (5L, (long) cardinalProperty (display, deliverTo, atoms.aware, XA_ATOM));
     logLine ("target " + std::to_string (windowField) + " " + std::to_string (deliverTo));
 
     const auto source = XCreateSimpleWindow (display, root, -10, -10, 1, 1, 0, 0, 0);
-    XSetSelectionOwner (display, selection, source, CurrentTime);
+    XSetSelectionOwner (display, atoms.selection, source, CurrentTime);
 
     const auto send = [&] (Atom type, long l1, long l2, long l3, long l4)
     {
@@ -241,8 +211,8 @@ int main (int argc, char** argv)
         XFlush (display);
     };
 
-    send (enter, version << 24, (long) uriList, None, None);
-    send (position, 0, ((long) rootX << 16) | (long) rootY, CurrentTime, (long) actionCopy);
+    send (atoms.enter, version << 24, (long) atoms.uriList, None, None);
+    send (atoms.position, 0, ((long) rootX << 16) | (long) rootY, CurrentTime, (long) atoms.actionCopy);
 
     const auto deadline = std::time (nullptr) + timeoutSeconds;
     auto nextPosition = std::time (nullptr) + 2;
@@ -256,16 +226,11 @@ int main (int argc, char** argv)
             // target, as a user's hand does, now and then does.
             if (! dropSent && std::time (nullptr) >= nextPosition)
             {
-                send (position, 0, ((long) rootX << 16) | (long) rootY, CurrentTime, (long) actionCopy);
+                send (atoms.position, 0, ((long) rootX << 16) | (long) rootY, CurrentTime, (long) atoms.actionCopy);
                 nextPosition = std::time (nullptr) + 2;
             }
 
-            const auto fd = ConnectionNumber (display);
-            fd_set readable;
-            FD_ZERO (&readable);
-            FD_SET (fd, &readable);
-            timeval wait { 0, 100000 };
-            select (fd + 1, &readable, nullptr, nullptr, &wait);
+            xdnd::waitForEvents (display);
             continue;
         }
 
@@ -286,16 +251,16 @@ int main (int argc, char** argv)
             reply.xselection.time = request.time;
             reply.xselection.property = None;
 
-            if (request.target == uriList && request.property != None)
+            if (request.target == atoms.uriList && request.property != None)
             {
-                XChangeProperty (display, request.requestor, request.property, uriList, 8, PropModeReplace, reinterpret_cast<const unsigned char*> (uri.data()), (int) uri.size());
+                XChangeProperty (display, request.requestor, request.property, atoms.uriList, 8, PropModeReplace, reinterpret_cast<const unsigned char*> (uri.data()), (int) uri.size());
                 reply.xselection.property = request.property;
             }
 
             XSendEvent (display, request.requestor, False, NoEventMask, &reply);
             XFlush (display);
         }
-        else if (event.type == ClientMessage && event.xclient.message_type == status)
+        else if (event.type == ClientMessage && event.xclient.message_type == atoms.status)
         {
             const auto named = (Window) event.xclient.data.l[0];
 
@@ -310,12 +275,12 @@ int main (int argc, char** argv)
 
             if (accepted && ! dropSent)
             {
-                send (drop, 0, CurrentTime, None, None);
+                send (atoms.drop, 0, CurrentTime, None, None);
                 dropSent = true;
                 logLine ("drop");
             }
         }
-        else if (event.type == ClientMessage && event.xclient.message_type == finished)
+        else if (event.type == ClientMessage && event.xclient.message_type == atoms.finished)
         {
             const auto named = (Window) event.xclient.data.l[0];
 
@@ -334,7 +299,7 @@ int main (int argc, char** argv)
     }
 
     if (! dropSent)
-        send (leave, 0, 0, 0, 0);
+        send (atoms.leave, 0, 0, 0, 0);
 
     logLine ("timeout");
     XDestroyWindow (display, source);

@@ -20,10 +20,10 @@
 // It exits 0 after a drop delivered data, 1 on bad arguments or no display, 2 when nothing was
 // dropped before the timeout (default 30 s).
 
+#include "XdndClient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <sys/select.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,37 +33,8 @@
 
 namespace
 {
-FILE* logFile = nullptr;
-
-void logLine (const std::string& line)
-{
-    std::fprintf (logFile, "%s\n", line.c_str());
-    std::fflush (logFile);
-}
-
-std::string atomName (Display* display, Atom atom)
-{
-    if (atom == None)
-        return "None";
-
-    char* name = XGetAtomName (display, atom);
-    std::string result = name != nullptr ? name : "?";
-
-    if (name != nullptr)
-        XFree (name);
-
-    return result;
-}
-
-struct Atoms
-{
-    explicit Atoms (Display* d)
-        : aware (XInternAtom (d, "XdndAware", False)), enter (XInternAtom (d, "XdndEnter", False)), position (XInternAtom (d, "XdndPosition", False)), status (XInternAtom (d, "XdndStatus", False)), leave (XInternAtom (d, "XdndLeave", False)), drop (XInternAtom (d, "XdndDrop", False)), finished (XInternAtom (d, "XdndFinished", False)), selection (XInternAtom (d, "XdndSelection", False)), actionCopy (XInternAtom (d, "XdndActionCopy", False)), uriList (XInternAtom (d, "text/uri-list", False)), property (XInternAtom (d, "CUEWRIGHT_DROPPED", False))
-    {
-    }
-
-    Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, uriList, property;
-};
+using xdnd::atomName;
+using xdnd::logLine;
 
 int hexValue (char c)
 {
@@ -182,9 +153,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    logFile = std::fopen (argv[1], "w");
-
-    if (logFile == nullptr)
+    if (! xdnd::openLog (argv[1]))
         return 1;
 
     const int x = std::atoi (argv[2]), y = std::atoi (argv[3]);
@@ -208,7 +177,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const Atoms atoms (display);
+    const xdnd::Atoms atoms (display);
+    const auto droppedProperty = XInternAtom (display, "CUEWRIGHT_DROPPED", False);
     const auto actionMove = XInternAtom (display, "XdndActionMove", False);
     const auto answeredAction = moveInto.empty() ? atoms.actionCopy : actionMove;
     const auto screen = DefaultScreen (display);
@@ -243,12 +213,7 @@ int main (int argc, char** argv)
     {
         if (XPending (display) == 0)
         {
-            const auto fd = ConnectionNumber (display);
-            fd_set readable;
-            FD_ZERO (&readable);
-            FD_SET (fd, &readable);
-            timeval wait{ 0, 100000 };
-            select (fd + 1, &readable, nullptr, nullptr, &wait);
+            xdnd::waitForEvents (display);
             continue;
         }
 
@@ -289,7 +254,7 @@ int main (int argc, char** argv)
             {
                 source = (Window) message.data.l[0];
                 logLine ("drop");
-                XConvertSelection (display, atoms.selection, atoms.uriList, atoms.property, window, (Time) message.data.l[2]);
+                XConvertSelection (display, atoms.selection, atoms.uriList, droppedProperty, window, (Time) message.data.l[2]);
                 XFlush (display);
             }
         }

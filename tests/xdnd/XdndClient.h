@@ -1,0 +1,30 @@
+// What the two plain X clients of the drop tests (the drag source and the drop target) share: the
+// log they write, atom names for it, the XDND atoms, and waiting for the X connection.
+
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace xdnd
+{
+/** Opens the log file; false when it cannot be written. */
+bool openLog (const char* path);
+
+/** Writes one line to the log and flushes it, so a test reads it as soon as it happens. */
+void logLine (const std::string& line);
+
+/** An atom's name; "None" for None, "?" when the server knows no name. */
+std::string atomName (Display* display, Atom atom);
+
+/** Waits up to 100 ms for the X connection to have something to read. */
+void waitForEvents (Display* display);
+
+struct Atoms
+{
+    explicit Atoms (Display* d);
+
+    Atom aware, enter, position, status, leave, drop, finished, selection, actionCopy, uriList;
+};
+} // namespace xdnd
