@@ -134,7 +134,7 @@ TEST (CueTrackWaveform, TheLevelsCollectedWhileWritingGiveTheWaveformOfTheWritte
 
         ASSERT_TRUE (writer.commit (error)) << error;
         const auto peaks = writer.takePeaks();
-        const auto decoded = decode (wav);
+        const auto decoded = readWavByTheFramework (wav);
         ASSERT_EQ (decoded.getNumSamples(), length);
 
         EXPECT_TRUE (makeCueTrackWaveform (peaks, rate) == makeCueTrackWaveform (decoded, rate, samplesPerPoint))
