@@ -39,8 +39,16 @@ struct EditorKeysOnDesktop : ::testing::Test
         auto& e = editor();
         e.addToDesktop (0);
         e.setVisible (true);
-        e.toFront (true);
-        MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 3000);
+        // The X server gives the focus asynchronously, and a window of another test on the shared
+        // screen may still hold it for a moment: ask again until the window has it.
+        for (int attempt = 0; attempt < 20 && ! e.hasKeyboardFocus (true); ++attempt)
+        {
+            e.toFront (true);
+            e.grabKeyboardFocus();
+            MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
+        }
+
+        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window never got the keyboard focus";
     }
 
     void TearDown() override
