@@ -39,16 +39,22 @@ struct EditorKeysOnDesktop : ::testing::Test
         auto& e = editor();
         e.addToDesktop (0);
         e.setVisible (true);
-        // The X server gives the focus asynchronously, and a window of another test on the shared
-        // screen may still hold it for a moment: ask again until the window has it.
+        takeFocus();
+        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window never got the keyboard focus";
+    }
+
+    /** The X server gives the focus asynchronously, and a window of another test on the shared
+        screen may take it for a moment: ask again until the window has it. */
+    void takeFocus()
+    {
+        auto& e = editor();
+
         for (int attempt = 0; attempt < 20 && ! e.hasKeyboardFocus (true); ++attempt)
         {
             e.toFront (true);
             e.grabKeyboardFocus();
             MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
         }
-
-        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window never got the keyboard focus";
     }
 
     void TearDown() override
@@ -124,6 +130,11 @@ struct EditorKeysOnDesktop : ::testing::Test
     std::vector<std::string> walk (const juce::KeyPress& key, int count)
     {
         std::vector<std::string> names;
+
+        // A walk starts where the test left the focus; lost to another window, it starts from the
+        // window itself, as the test began.
+        if (focusName() == "nothing")
+            takeFocus();
 
         for (int i = 0; i < count; ++i)
         {
