@@ -547,6 +547,21 @@ struct StandaloneWindowSizesOnDesktop : ::testing::Test
         return { window.getWidth() - 2 * border, window.getHeight() - 2 * border - titleBar };
     }
 
+    /** The application's window inside the window manager's frame, once it shows (0 when it never
+        does within 20 s or the application ends). */
+    static Window framedWindowOf (const XScreen& x, const StandaloneProcess& app)
+    {
+        Window window = 0;
+
+        while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
+        {
+            window = x.findViewableWindowInFrames ("Cuewright");
+            juce::Thread::sleep (10);
+        }
+
+        return window;
+    }
+
     /** Waits until the window's bounds stop changing, and returns them. */
     static juce::Rectangle<int> settledBounds (const XScreen& x, Window window)
     {
@@ -578,14 +593,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSi
     ASSERT_TRUE (home.createDirectory());
     StandaloneProcess app (home, "en_US.UTF-8");
 
-    Window window = 0;
-
-    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
-    {
-        window = x.findViewableWindowInFrames ("Cuewright");
-        juce::Thread::sleep (10);
-    }
-
+    const auto window = framedWindowOf (x, app);
     ASSERT_NE (window, (Window) 0) << app.output();
     const auto opened = settledBounds (x, window);
     EXPECT_EQ (editorSizeIn (opened), juce::Point<int> (540, 620)) << opened.toString();
@@ -617,14 +625,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheSc
     ASSERT_TRUE (home.createDirectory());
     StandaloneProcess app (home, "en_US.UTF-8");
 
-    Window window = 0;
-
-    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
-    {
-        window = x.findViewableWindowInFrames ("Cuewright");
-        juce::Thread::sleep (10);
-    }
-
+    const auto window = framedWindowOf (x, app);
     ASSERT_NE (window, (Window) 0) << app.output();
     const auto opened = settledBounds (x, window);
 
