@@ -8,10 +8,11 @@
 
 #include <functional>
 
-/** The rendered cue track: a loading spinner while the cue audio is read, the waveform revealed
-    left to right over one second once loaded, and a hint; dragging starts an external drag of a
-    copy of the cue WAV, a double click reveals it in the file browser. Listens to the processor's
-    thumbnail (not owned). Message thread only.
+/** The rendered cue track: a loading spinner until its waveform is there (a new track's comes with
+    the render, a restored track's once the cue audio is read), the waveform revealed left to right
+    over one second, and a hint; dragging starts an external drag of a copy of the cue WAV, a double
+    click reveals it in the file browser. Listens to the processor's thumbnail (not owned). Message
+    thread only.
 */
 class WaveformView : public juce::Component,
                      public juce::ChangeListener,
