@@ -144,13 +144,6 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     feedbackHint.setText (textFeedbackHint(), juce::dontSendNotification);
     styleSettingsHintLabel (feedbackHint);
 
-    feedbackEditor.setMultiLine (true, true);
-    feedbackEditor.setReturnKeyStartsNewLine (true);
-    feedbackEditor.setScrollbarsShown (true);
-    feedbackEditor.setReadOnly (false);
-    feedbackEditor.setTextToShowWhenEmpty (textFeedbackPlaceholder(), palette.textMuted);
-    feedbackEditor.applyFontToAllText (uiFont (12.0f));
-
     reportIssueButton.setButtonText (textReportIssueButton());
     setComponentStyle (reportIssueButton, ComponentStyles::squareButton);
     reportIssueButton.onClick = [this]
@@ -180,7 +173,7 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     styleSettingsHintLabel (noPreviewLabel);
     noPreviewLabel.setJustificationType (juce::Justification::centred);
 
-    for (auto* child : std::initializer_list<juce::Component*>{ &systemHeading, &sampleRateLine, &versionLine, &softwareUpdateButton, &voicePackHeading, &voicePackTable, &voicePackHint, &reportIssueToggle, &reportIssueHeading, &feedbackHint, &feedbackEditor, &reportIssueButton, &debugLogToggle, &debugLogHeading, &cuePreviewTable, &noPreviewLabel })
+    for (auto* child : std::initializer_list<juce::Component*>{ &systemHeading, &sampleRateLine, &versionLine, &softwareUpdateButton, &voicePackHeading, &voicePackTable, &voicePackHint, &reportIssueToggle, &reportIssueHeading, &feedbackHint, &reportIssueButton, &debugLogToggle, &debugLogHeading, &cuePreviewTable, &noPreviewLabel })
         content.addAndMakeVisible (child);
 
     viewport.setViewedComponent (&content, false);
@@ -194,7 +187,7 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     viewport.setWantsKeyboardFocus (false);
     voicePackTable.setWantsKeyboardFocus (false);
     cuePreviewTable.setWantsKeyboardFocus (false);
-    KeyboardNavigation::setTabOrder ({ &softwareUpdateButton, &reportIssueToggle, &feedbackEditor, &reportIssueButton, &debugLogToggle });
+    setTabOrder();
     content.addComponentListener (&contentWatcher);
 
     catalogue.setOnSwitchVoicePack ([this] (SpeechVoicePack voice)
@@ -266,7 +259,7 @@ void SettingsPanel::applyTexts()
     feedbackHint.setText (textFeedbackHint(), juce::dontSendNotification);
     debugLogHeading.setText (textDebugLog(), juce::dontSendNotification);
     noPreviewLabel.setText (textNoPreviewDataYet(), juce::dontSendNotification);
-    feedbackEditor.setTextToShowWhenEmpty (textFeedbackPlaceholder(), palette.textMuted);
+    styleFeedbackEditor();
 
     voicePackTable.getHeader().setColumnName (voiceNameColumn, textVoiceNameColumn());
     voicePackTable.getHeader().setColumnName (voiceStatusColumn, textStatusColumn());
@@ -318,9 +311,7 @@ void SettingsPanel::applyUiScale()
         setFontIfDifferent (*label, uiFont (11.0f * s));
 
     const auto editorFont = uiFont (12.0f * s);
-
-    if (feedbackEditor.getFont() != editorFont)
-        feedbackEditor.applyFontToAllText (editorFont);
+    styleFeedbackEditor();
 
     if (previewFont != editorFont)
     {
@@ -339,13 +330,7 @@ void SettingsPanel::setThemePalette (int mode)
     for (auto* label : { &reportIssueHeading, &debugLogHeading, &sampleRateLine, &versionLine })
         label->setColour (juce::Label::textColourId, palette.textSecondary);
 
-    feedbackEditor.setColour (juce::TextEditor::backgroundColourId, palette.surface);
-    feedbackEditor.setColour (juce::TextEditor::textColourId, palette.text);
-    feedbackEditor.setColour (juce::TextEditor::outlineColourId, palette.divider);
-    feedbackEditor.setColour (juce::TextEditor::focusedOutlineColourId, palette.accent);
-    // What was typed before the switch takes the new theme's colour too.
-    feedbackEditor.applyColourToAllText (palette.text);
-    feedbackEditor.setTextToShowWhenEmpty (textFeedbackPlaceholder(), palette.textMuted);
+    styleFeedbackEditor();
 
     applyUiScale();
     catalogue.setThemePalette (palette, juce::jmax (uiScale, 0.75f));
@@ -542,9 +527,12 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
         feedbackHint.setBounds (x0, next + R (8), cw, fit (next + R (8), R (28)));
 
         const auto editorTop = feedbackHint.getBottom() + R (8);
-        feedbackEditor.setBounds (x0, editorTop, cw, fit (editorTop, R (56)));
+        const auto editorHeight = fit (editorTop, R (56));
 
-        const auto buttonY = feedbackEditor.getBottom() + R (8);
+        if (feedbackEditor != nullptr)
+            feedbackEditor->setBounds (x0, editorTop, cw, editorHeight);
+
+        const auto buttonY = editorTop + editorHeight + R (8);
         const auto reportButtonWidth = juce::jmax (R (72), buttonWidthForText (reportIssueButton.getButtonText(), 13.0f * uiScale, R (36)));
         reportIssueButton.setBounds (x0, buttonY, juce::jmin (cw, reportButtonWidth), fit (buttonY, R (36)));
         next = reportIssueButton.getBottom() + R (12);
@@ -716,8 +704,53 @@ void SettingsPanel::dimReportIssueLabel()
 void SettingsPanel::updateReportIssueVisibility()
 {
     feedbackHint.setVisible (reportIssueEnabled);
-    feedbackEditor.setVisible (reportIssueEnabled);
     reportIssueButton.setVisible (reportIssueEnabled);
+
+    if (reportIssueEnabled && feedbackEditor == nullptr)
+    {
+        feedbackEditor = std::make_unique<juce::TextEditor>();
+        feedbackEditor->setMultiLine (true, true);
+        feedbackEditor->setReturnKeyStartsNewLine (true);
+        feedbackEditor->setScrollbarsShown (true);
+        feedbackEditor->setReadOnly (false);
+        styleFeedbackEditor();
+        feedbackEditor->setText (feedbackDraft, false);
+        content.addAndMakeVisible (*feedbackEditor);
+        setTabOrder();
+    }
+    else if (! reportIssueEnabled && feedbackEditor != nullptr)
+    {
+        feedbackDraft = feedbackEditor->getText();
+        feedbackEditor.reset();
+    }
+}
+
+void SettingsPanel::styleFeedbackEditor()
+{
+    if (feedbackEditor == nullptr)
+        return;
+
+    auto& editor = *feedbackEditor;
+    editor.setColour (juce::TextEditor::backgroundColourId, palette.surface);
+    editor.setColour (juce::TextEditor::textColourId, palette.text);
+    editor.setColour (juce::TextEditor::outlineColourId, palette.divider);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, palette.accent);
+    // What was typed before a theme switch takes the new theme's colour too.
+    editor.applyColourToAllText (palette.text);
+    editor.setTextToShowWhenEmpty (textFeedbackPlaceholder(), palette.textMuted);
+
+    const auto font = uiFont (12.0f * uiScale);
+
+    if (editor.getFont() != font)
+        editor.applyFontToAllText (font);
+}
+
+void SettingsPanel::setTabOrder()
+{
+    if (feedbackEditor != nullptr)
+        KeyboardNavigation::setTabOrder ({ &softwareUpdateButton, &reportIssueToggle, feedbackEditor.get(), &reportIssueButton, &debugLogToggle });
+    else
+        KeyboardNavigation::setTabOrder ({ &softwareUpdateButton, &reportIssueToggle, &reportIssueButton, &debugLogToggle });
 }
 
 void SettingsPanel::dimDebugLogLabel()
@@ -734,7 +767,7 @@ void SettingsPanel::updateDebugLogVisibility()
 
 void SettingsPanel::confirmReportIssue()
 {
-    const auto description = feedbackEditor.getText().trim();
+    const auto description = (feedbackEditor != nullptr ? feedbackEditor->getText() : feedbackDraft).trim();
     auto* parent = getParentComponent();
 
     if (description.isEmpty())

@@ -138,6 +138,9 @@ private:
     void onDebugLogToggleClicked();
     void dimReportIssueLabel();
     void updateReportIssueVisibility();
+    /** The form's text box takes the theme, the texts and the scale (nothing while it is closed). */
+    void styleFeedbackEditor();
+    void setTabOrder();
     void dimDebugLogLabel();
     void updateDebugLogVisibility();
 
@@ -175,7 +178,10 @@ private:
     juce::Label voicePackHint;
     juce::ToggleButton reportIssueToggle;
     juce::Label reportIssueHeading, feedbackHint;
-    juce::TextEditor feedbackEditor;
+    // Made only while the form is open: every JUCE text editor keeps the desktop polling the mouse
+    // ten times a second for as long as it exists. What was typed waits in feedbackDraft.
+    std::unique_ptr<juce::TextEditor> feedbackEditor;
+    juce::String feedbackDraft;
     juce::TextButton reportIssueButton;
     juce::ToggleButton debugLogToggle;
     juce::Label debugLogHeading;

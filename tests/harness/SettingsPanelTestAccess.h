@@ -20,7 +20,13 @@ struct SettingsPanelTestAccess
     static auto& reportIssueToggle (Panel& p) { return p.reportIssueToggle; }
     static auto& reportIssueHeading (Panel& p) { return p.reportIssueHeading; }
     static auto& feedbackHint (Panel& p) { return p.feedbackHint; }
-    static auto& feedbackEditor (Panel& p) { return p.feedbackEditor; }
+    /** The report form's text box; only while the form is open (check hasFeedbackEditor). */
+    static juce::TextEditor& feedbackEditor (Panel& p)
+    {
+        jassert (p.feedbackEditor != nullptr);
+        return *p.feedbackEditor;
+    }
+    static bool hasFeedbackEditor (Panel& p) { return p.feedbackEditor != nullptr; }
     static auto& reportIssueButton (Panel& p) { return p.reportIssueButton; }
     static auto& debugLogToggle (Panel& p) { return p.debugLogToggle; }
     static auto& debugLogHeading (Panel& p) { return p.debugLogHeading; }

@@ -59,9 +59,9 @@ struct IssueReportFormOnDesktop : ::testing::Test
             PanelAccess::reportIssueToggle (panel()).triggerClick();
 
         MessagePump::runUntil ([this]
-                               { return PanelAccess::feedbackEditor (panel()).isVisible(); },
+                               { return PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible(); },
                                2000);
-        ASSERT_TRUE (PanelAccess::feedbackEditor (panel()).isVisible());
+        ASSERT_TRUE (PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible());
         PanelAccess::feedbackEditor (panel()).setText (description);
         PanelAccess::reportIssueButton (panel()).triggerClick();
         ASSERT_TRUE (MessagePump::runUntil ([]

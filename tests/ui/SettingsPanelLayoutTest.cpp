@@ -75,7 +75,12 @@ TEST_F (SettingsPanelLayout, EveryControlSitsWhereTheDesignUnitsPutItAtEachScale
         CuewrightAudioProcessor caseProcessor;
         SettingsPanel casePanel (caseProcessor);
         casePanel.setUiScale (c.scale);
-        Access::reportIssueEnabled (casePanel) = c.report;
+        if (c.report)
+        {
+            Access::reportIssueToggle (casePanel).setToggleState (true, juce::dontSendNotification);
+            Access::reportIssueToggle (casePanel).onClick();
+        }
+
         Access::debugLogEnabled (casePanel) = c.debug;
 
         auto& rows = Access::previewRows (casePanel);
@@ -98,7 +103,7 @@ TEST_F (SettingsPanelLayout, EveryControlSitsWhereTheDesignUnitsPutItAtEachScale
             { "reportIssueToggle", Access::reportIssueToggle (casePanel).getBounds() },
             { "reportIssueHeading", Access::reportIssueHeading (casePanel).getBounds() },
             { "feedbackHint", Access::feedbackHint (casePanel).getBounds() },
-            { "feedbackEditor", Access::feedbackEditor (casePanel).getBounds() },
+            { "feedbackEditor", Access::hasFeedbackEditor (casePanel) ? Access::feedbackEditor (casePanel).getBounds() : Rect() },
             { "reportIssueButton", Access::reportIssueButton (casePanel).getBounds() },
             { "debugLogToggle", Access::debugLogToggle (casePanel).getBounds() },
             { "debugLogHeading", Access::debugLogHeading (casePanel).getBounds() },
@@ -175,7 +180,7 @@ TEST_F (SettingsPanelLayout, TickingReportIssueShowsTheFormAndUntickingHidesItKe
     auto& toggle = Access::reportIssueToggle (panel);
     const auto debugRowBefore = Access::debugLogToggle (panel).getY();
 
-    EXPECT_FALSE (Access::feedbackEditor (panel).isVisible());
+    EXPECT_FALSE (Access::hasFeedbackEditor (panel)) << "no text box while the form is closed";
     EXPECT_FLOAT_EQ (Access::reportIssueHeading (panel).getAlpha(), 1.0f) << "an unticked box's heading is not dimmed";
 
     tick (toggle);
@@ -191,10 +196,14 @@ TEST_F (SettingsPanelLayout, TickingReportIssueShowsTheFormAndUntickingHidesItKe
     toggle.onClick();
 
     EXPECT_FALSE (Access::feedbackHint (panel).isVisible());
-    EXPECT_FALSE (Access::feedbackEditor (panel).isVisible());
+    EXPECT_FALSE (Access::hasFeedbackEditor (panel));
     EXPECT_FALSE (Access::reportIssueButton (panel).isVisible());
     EXPECT_EQ (Access::debugLogToggle (panel).getY(), debugRowBefore);
+
+    tick (toggle);
+    ASSERT_TRUE (Access::hasFeedbackEditor (panel));
     EXPECT_EQ (Access::feedbackEditor (panel).getText(), "bar 3 is silent");
+    EXPECT_EQ (Access::feedbackEditor (panel).getHeight(), 56);
 }
 
 TEST_F (SettingsPanelLayout, TheDebugLogShowsThePlaceholderWithoutRowsAndTheTableWithThem)

@@ -41,6 +41,13 @@ struct SettingsPanelTest : ::testing::Test
         setUiLanguage (UiLanguage::english);
     }
 
+    /** Ticks "Report issue": the form and its text box show. */
+    void openReportForm (bool open = true)
+    {
+        Access::reportIssueToggle (panel).setToggleState (open, juce::dontSendNotification);
+        Access::reportIssueToggle (panel).onClick();
+    }
+
     TemporaryUserFolders folders;
     CuewrightAudioProcessor processor;
     SettingsPanel panel{ processor };
@@ -113,6 +120,8 @@ TEST_F (SettingsPanelTest, ChangingTheLanguageRenamesHeadingsButtonsAndColumnTit
 
 TEST_F (SettingsPanelTest, EachThemeColoursTheLabelsAndTheDescriptionEditor)
 {
+    openReportForm();
+
     for (const auto mode : { 0, 1 })
     {
         panel.setThemePalette (mode);
@@ -132,10 +141,21 @@ TEST_F (SettingsPanelTest, EachThemeColoursTheLabelsAndTheDescriptionEditor)
         EXPECT_EQ (editor.findColour (juce::TextEditor::focusedOutlineColourId), palette.accent);
         EXPECT_EQ (editor.getTextToShowWhenEmpty(), "e.g. bar 1 time signature preview is wrong" + utf8 ("…"));
     }
+
+    // A form opened after a theme switch and a scale change has them from the start.
+    openReportForm (false);
+    panel.setThemePalette (0);
+    panel.setUiScale (1.3f);
+    openReportForm();
+    const auto palette = makeThemePalette (0);
+    EXPECT_EQ (Access::feedbackEditor (panel).findColour (juce::TextEditor::backgroundColourId), palette.surface);
+    EXPECT_EQ (Access::feedbackEditor (panel).findColour (juce::TextEditor::textColourId), palette.text);
+    EXPECT_FLOAT_EQ (Access::feedbackEditor (panel).getFont().getHeight(), 12.0f * 1.3f);
 }
 
 TEST_F (SettingsPanelTest, FontsFollowTheScaleUnrounded)
 {
+    openReportForm();
     panel.setUiScale (1.3f);
 
     EXPECT_FLOAT_EQ (Access::systemHeading (panel).getFont().getHeight(), 13.0f * 1.3f);
