@@ -7,6 +7,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/DebugLog.h"
 #include "support/InterfaceLabels.h"
+#include "support/OnDemandRepaints.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
@@ -280,7 +281,11 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     setConstrainer (&sizeConstrainer);
     setSize (540, 620);
 
-    startTimer (66);
+    userActivity.onActivity = [this]
+    { noteUserActivity(); };
+    addMouseListener (&userActivity, true);
+    startTimer (idleStatusRefreshMs);
+    OnDemandRepaints::takeInDesktopWindows();
 
     openEditors().push_back (this);
     registerLanguageListener();
@@ -299,6 +304,7 @@ CuewrightAudioProcessorEditor::~CuewrightAudioProcessorEditor()
     registerLanguageListener();
     ++busyRequestCount; // a delayed busy finish still queued finds the count changed
     stopTimer();
+    removeMouseListener (&userActivity);
 
     generatingOverlay.setTimerActive (false);
     generatingOverlay.setVisible (false);

@@ -32,8 +32,10 @@ class CuewrightAudioProcessor;
     generate button, waveform) and the "Settings" page (SettingsPanel), on a 540 x 620 design canvas
     that scales with the window height.
 
-    The editor is never notified by the processor: its 66 ms timer polls the published status and
-    transport copies and sets every text, enable state and overlay from them. Every user action
+    The editor is never notified by the processor: its timer polls the published status and
+    transport copies and sets every text, enable state and overlay from them, every 66 ms while
+    something moves (the host plays, a state animates, an overlay shows, the user just pressed
+    something) and four times a second while nothing does. Every user action
     asks canStartAction first. Results of background requests come back through callbacks that
     hold a SafePointer to the editor and do nothing once it is gone.
 
@@ -68,6 +70,8 @@ public:
     void keepKeysOffCoveredControls();
     /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
     void parentSizeChanged() override;
+    /** The window the editor now sits in is painted on demand (OnDemandRepaints). */
+    void parentHierarchyChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -76,8 +80,15 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // juce::Timer (Status): every 66 ms
+    // juce::Timer (Status): every 66 ms while something moves, every 250 ms while idle
     void timerCallback() override;
+
+    static constexpr int statusRefreshMs = 66;      ///< while something moves
+    static constexpr int idleStatusRefreshMs = 250; ///< while nothing does: notices the host starting
+    static constexpr juce::uint32 userActivityQuickMs = 3000; ///< quick refreshes after a press
+
+    /** Refreshes quickly for a while: the user pressed, dragged or typed something in the window. */
+    void noteUserActivity();
 
     //==============================================================================
     // Layout and option controls (CuewrightAudioProcessorEditorLayout.cpp)
@@ -275,6 +286,20 @@ private:
         { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
     };
     DisplayClock displayClock;
+
+    /** Hears presses, drags and wheel turns on any control of the window. */
+    struct UserActivity final : juce::MouseListener
+    {
+        std::function<void()> onActivity;
+
+        void mouseDown (const juce::MouseEvent&) override { onActivity(); }
+        void mouseUp (const juce::MouseEvent&) override { onActivity(); }
+        void mouseDrag (const juce::MouseEvent&) override { onActivity(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { onActivity(); }
+    };
+    UserActivity userActivity;
+    juce::uint32 lastUserActivity = 0; ///< displayClock time of the last press
+    bool userActivitySeen = false;
 
     // What the display showed when it was last repainted (message thread): the refresh repaints
     // it only when one of them changed.

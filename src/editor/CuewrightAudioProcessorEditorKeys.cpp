@@ -6,6 +6,8 @@
 
 bool CuewrightAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    noteUserActivity();
+
     // The overlays take every click on the controls under them; they take these keys as well.
     if (isOverlayShowing() || midiDropOverlay.isVisible())
         return key.isKeyCode (juce::KeyPress::tabKey) || KeyboardNavigation::isPressKey (key);

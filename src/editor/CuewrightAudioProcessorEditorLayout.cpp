@@ -10,6 +10,7 @@
 #include "editor/EditorLayoutHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
+#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
 #include "ui/UiFonts.h"
@@ -63,6 +64,12 @@ void setIndicatorFont (Indicator& indicator, const juce::Font& font)
 void CuewrightAudioProcessorEditor::parentSizeChanged()
 {
     hostSizeFollower.hostAreaChanged();
+}
+
+void CuewrightAudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    OnDemandRepaints::takeInDesktopWindows();
 }
 
 void CuewrightAudioProcessorEditor::resized()

@@ -1,4 +1,4 @@
-// The 66 ms status refresh, the texts of the window, the generating display and the busy overlay.
+// The status refresh, the texts of the window, the generating display and the busy overlay.
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
@@ -9,6 +9,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
+#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 #include "ui/UiFonts.h"
 
@@ -98,6 +99,28 @@ void CuewrightAudioProcessorEditor::timerCallback()
 
     // A scrolled Settings page moves the focused control without a focus change.
     focusRing.update();
+
+    // A menu or a window JUCE made since the last refresh is painted on demand as well.
+    OnDemandRepaints::takeInDesktopWindows();
+
+    // Quick while anything on show moves or the user is at work; otherwise only often enough to
+    // notice the host starting to play (the audio thread cannot wake this window).
+    const auto userActive = userActivitySeen && now - lastUserActivity < userActivityQuickMs;
+    const auto moving = animate || isAnimatedState (state) || isOverlayShowing() || generatingDisplay != 0
+                        || busyOverlayShown || processor.getTransportDisplay().isPlaying || userActive;
+    const auto wantedMs = moving ? statusRefreshMs : idleStatusRefreshMs;
+
+    if (getTimerInterval() != wantedMs)
+        startTimer (wantedMs);
+}
+
+void CuewrightAudioProcessorEditor::noteUserActivity()
+{
+    lastUserActivity = displayClock.now();
+    userActivitySeen = true;
+
+    if (getTimerInterval() != statusRefreshMs)
+        startTimer (statusRefreshMs);
 }
 
 void CuewrightAudioProcessorEditor::refreshStatus()

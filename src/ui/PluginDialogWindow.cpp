@@ -1,5 +1,6 @@
 #include "ui/PluginDialogWindow.h"
 
+#include "support/OnDemandRepaints.h"
 #include "ui/DialogPlacement.h"
 #include "ui/PluginDraggableDialogContent.h"
 
@@ -20,6 +21,7 @@ PluginDialogWindow::PluginDialogWindow (juce::Colour backgroundColour)
     : juce::DialogWindow ({}, backgroundColour, true, false, 1.0f)
 {
     openDialogs().add (this);
+    OnDemandRepaints::takeIn (*this);
 }
 
 PluginDialogWindow::~PluginDialogWindow()

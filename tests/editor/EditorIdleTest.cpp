@@ -6,10 +6,12 @@
 #include "editor/GeneratingOverlay.h"
 #include "editor/WaveformView.h"
 
+#include "harness/DialogDriver.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/ManualEditorClock.h"
 #include "harness/MessagePump.h"
+#include "harness/SimulatedHost.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WaveformViewTestAccess.h"
 #include "harness/WindowStates.h"
@@ -194,4 +196,92 @@ TEST (EditorIdleWithAMovingDisplay, TheCounterSeesTheRepaintsOfASpinningOverlay)
     EXPECT_GE (counter->requests, 10);
     editor.setCachedComponentImage (nullptr);
     editor.finishBusyOverlayNow ({});
+}
+
+namespace
+{
+/** The status refresh's period now. */
+int refreshMs (CuewrightAudioProcessorEditor& editor)
+{
+    return editor.getTimerInterval();
+}
+
+constexpr int quickMs = CuewrightAudioProcessorEditor::statusRefreshMs;
+constexpr int idleMs = CuewrightAudioProcessorEditor::idleStatusRefreshMs;
+
+/** Refreshes until every display that moves has come to rest. */
+void settleRefreshes (CuewrightAudioProcessorEditor& editor, ManualEditorClock& clock)
+{
+    for (int turn = 0; turn < 20; ++turn)
+    {
+        clock.advance (1000);
+        editor.timerCallback();
+        MessagePump::runFor (2);
+    }
+}
+} // namespace
+
+TEST (EditorStatusRefresh, QuickWhileTheHostPlaysOrAnOverlayShowsOrAfterAKeyAndSlowWhenNothingMoves)
+{
+    TemporaryUserFolders folders;
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+    editor.setVisible (true);
+    ManualEditorClock clock;
+    clock.install (editor);
+    ASSERT_TRUE (putWindowInState (processor, editor, ShownState::ready));
+    settleRefreshes (editor, clock);
+    EXPECT_EQ (refreshMs (editor), idleMs) << "nothing moves";
+
+    // The host plays: the bar display moves.
+    SimulatedHost host (processor, 48000.0, 512);
+    const auto transport = SimulatedTransport::steady (48000.0, 120.0);
+    host.playTransport (transport, 0, 4, true);
+    editor.timerCallback();
+    EXPECT_EQ (refreshMs (editor), quickMs) << "while the host plays";
+
+    host.playTransport (transport, 2048, 1, false);
+    editor.timerCallback();
+    EXPECT_EQ (refreshMs (editor), idleMs) << "once it stopped";
+
+    // A busy overlay spins while it shows.
+    editor.showBusyOverlay();
+    editor.timerCallback();
+    EXPECT_EQ (refreshMs (editor), quickMs) << "while an overlay shows";
+    editor.finishBusyOverlayNow ({});
+    settleRefreshes (editor, clock);
+    EXPECT_EQ (refreshMs (editor), idleMs) << "once it went";
+
+    // A key: what it did shows at once, and for a while after.
+    editor.keyPressed (juce::KeyPress ('x'));
+    EXPECT_EQ (refreshMs (editor), quickMs) << "right after a key";
+    clock.advance (2000);
+    editor.timerCallback();
+    EXPECT_EQ (refreshMs (editor), quickMs) << "two seconds after a key";
+    clock.advance (1500);
+    editor.timerCallback();
+    EXPECT_EQ (refreshMs (editor), idleMs) << "three and a half seconds after a key";
+}
+
+TEST (EditorStatusRefreshOnDesktop, AClickAnywhereInTheWindowMakesItQuick)
+{
+    if (juce::Desktop::getInstance().isHeadless())
+        GTEST_SKIP() << "needs an X display";
+
+    TemporaryUserFolders folders;
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    ManualEditorClock clock;
+    clock.install (editor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::ready));
+    settleRefreshes (editor, clock);
+    ASSERT_EQ (refreshMs (editor), idleMs);
+
+    // On a label that does nothing itself: the window hears it all the same.
+    DialogDriver::click (Access::transportLabel (editor));
+    EXPECT_EQ (refreshMs (editor), quickMs);
+    editor.removeFromDesktop();
 }
