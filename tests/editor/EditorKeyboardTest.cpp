@@ -103,7 +103,7 @@ struct EditorKeysOnDesktop : ::testing::Test
             { &Access::generateButton (e), "generate" },
             { &PanelAccess::softwareUpdateButton (panel), "software update" },
             { &PanelAccess::reportIssueToggle (panel), "report issue box" },
-            { &PanelAccess::feedbackEditor (panel), "report text" },
+            { PanelAccess::hasFeedbackEditor (panel) ? &PanelAccess::feedbackEditor (panel) : nullptr, "report text" },
             { &PanelAccess::reportIssueButton (panel), "send report" },
             { &PanelAccess::debugLogToggle (panel), "debug log box" },
         };
