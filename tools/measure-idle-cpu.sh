@@ -6,7 +6,10 @@
 # exact per-thread run time from /proc/<pid>/task/*/schedstat) and the wake-ups per second (the
 # voluntary context switches of all its threads, /proc/<pid>/task/*/status).
 #
-#   tools/measure-idle-cpu.sh [--seconds N] [--settle N] [--only standalone|vst3|lv2|empty]...
+#   tools/measure-idle-cpu.sh [--seconds N] [--settle N] [--only standalone|vst3|lv2|empty]... [--threads]
+#
+# --threads adds a line per thread (its name, run time as a share of a core, wake-ups per second),
+# which tells the plug-in's own threads (its "JUCE Timer", "thumb cache") from the host's.
 #
 # Builds nothing: needs build/Cuewright_artefacts (the standalone, VST3 and LV2) and
 # build/tests/hosting/cuewright-idle-window-host. Starts its own Xvfb (one screen of 1280 x 1024)
@@ -22,13 +25,15 @@ host="$build_dir/tests/hosting/cuewright-idle-window-host_artefacts/Release/cuew
 seconds=30
 settle=8
 only=()
+threads=0
 
 while [ $# -gt 0 ]; do
     case "$1" in
         --seconds) seconds="$2"; shift 2 ;;
         --settle) settle="$2"; shift 2 ;;
         --only) only+=("$2"); shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+        --threads) threads=1; shift ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -122,6 +127,16 @@ wakeups()
     echo "$total"
 }
 
+# One line per thread: id, name (spaces taken out), run nanoseconds, voluntary context switches.
+thread_figures()
+{
+    local task name
+    for task in /proc/"$1"/task/*; do
+        name=$(tr -d ' ' <"$task/comm" 2>/dev/null || echo '?')
+        echo "${task##*/} ${name:-?} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0) $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)"
+    done
+}
+
 measure()
 {
     local name="$1" pid="$2"
@@ -134,13 +149,22 @@ measure()
 
     local t0 n0 w0 t1 n1 w1
     t0=$(cpu_ticks "$pid"); n0=$(run_nanoseconds "$pid"); w0=$(wakeups "$pid")
+    [ "$threads" = 1 ] && thread_figures "$pid" >"$work/threads-before"
     sleep "$seconds"
     t1=$(cpu_ticks "$pid"); n1=$(run_nanoseconds "$pid"); w1=$(wakeups "$pid")
+    [ "$threads" = 1 ] && thread_figures "$pid" >"$work/threads-after"
 
     awk -v name="$name" -v s="$seconds" -v hz="$ticks_per_second" \
         -v dt="$((t1 - t0))" -v dn="$((n1 - n0))" -v dw="$((w1 - w0))" \
         'BEGIN { printf "%-11s cpu %6.3f %% of a core (stat), %6.3f %% (schedstat), %7.1f wake-ups/s over %d s\n",
                         name, 100 * dt / hz / s, 100 * dn / 1e9 / s, dw / s, s }'
+
+    if [ "$threads" = 1 ]; then
+        # Threads alive at both ends: id, name, run nanoseconds, voluntary switches.
+        awk -v s="$seconds" 'NR == FNR { run[$1] = $3; woke[$1] = $4; next }
+                             ($1 in run) { printf "    thread %-16s cpu %6.3f %%, %7.1f wake-ups/s\n", $2, 100 * ($3 - run[$1]) / 1e9 / s, ($4 - woke[$1]) / s }' \
+            "$work/threads-before" "$work/threads-after"
+    fi
 }
 
 for what in "${only[@]}"; do
