@@ -83,7 +83,7 @@ struct ExternalFileDrag::MoveAcceptance
 
 ExternalFileDrag::ExternalFileDrag()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     static std::weak_ptr<MoveAcceptance> shared;
     moveAcceptance = shared.lock();

@@ -15,7 +15,8 @@
     copy or move (XdndActionList), and a target's "move" answer to one of them is taken as an
     accepted drop. Elsewhere the framework's drag is used as it is.
 
-    Message thread only.
+    Message thread only, or with the message manager locked (a VST3 host on Linux opens the window
+    from its own thread).
 */
 class ExternalFileDrag
 {

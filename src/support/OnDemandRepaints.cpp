@@ -89,14 +89,20 @@ bool slowFrameworkRefreshTimers()
     return changed;
 }
 
+/** JUCE's connection to the X server; null without one. */
+Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
 /** Makes JUCE read the window's rate again now: the server's report that the window moved or
     resized, sent to the window itself with its place unchanged (JUCE reads the geometry from the
     server then, so nothing else changes), and handled at once. Never from inside JUCE's own
     handling of X events. */
 void rereadRefreshRate (juce::ComponentPeer& peer)
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = juceDisplay();
 
     if (display == nullptr)
         return;
@@ -134,26 +140,32 @@ void rereadRefreshRate (juce::ComponentPeer& peer)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
 }
 
-/** Hands JUCE the events Xlib read for it but JUCE has not looked at. JUCE handles what Xlib
-    has read only when the connection has news: whatever arrived while Xlib waited for a reply
-    sits in Xlib's queue until then. Removing a window is such a wait (JUCE waits for the server
-    to have destroyed it), and the server reports what the window uncovered during it: without
-    this, the uncovered area stays unpainted until the pointer moves. Posted, never called from
-    inside JUCE's handling of X events. */
-void handleEventsWaitingInXlib()
+/** Whether Xlib holds events that JUCE has not looked at. JUCE handles what Xlib has read only
+    when the connection has news: whatever arrived while Xlib waited for a reply (a painting, a
+    window removed, the pointer asked for) sits in Xlib's queue until then. JUCE's own refresh
+    timer used to bring such news a hundred times a second; an idle window brings none. */
+bool eventsWaitingInXlib (Display* display)
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-
-    if (display == nullptr)
-        return;
-
     XLockDisplay (display);
     const auto waiting = XEventsQueued (display, QueuedAlready);
     XUnlockDisplay (display);
+    return waiting > 0;
+}
 
-    if (waiting > 0)
+/** Hands JUCE the events waiting in Xlib's queue. Never from inside JUCE's handling of X events. */
+void handleEventsWaitingInXlib()
+{
+    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+
+/** The same on the next turn of the message loop, when any wait. Removing a window is such a wait
+    (JUCE waits for the server to have destroyed it) and the server reports what the window
+    uncovered meanwhile: without this, the area stays unpainted until the pointer moves. */
+void handleEventsWaitingInXlibSoon()
+{
+    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
+        juce::MessageManager::callAsync (handleEventsWaitingInXlib);
 }
 
 /** Sits in a window as its cached image, which JUCE tells of every repaint asked of the window or
@@ -288,6 +300,9 @@ private:
         waitsForServer = 0;
         lastPaintMs = juce::Time::getMillisecondCounter();
         peer->performAnyPendingRepaintsNow();
+
+        // Painting waited for the server: what arrived meanwhile is handed to JUCE.
+        handleEventsWaitingInXlibSoon();
     }
 
     void listenForExposures (juce::ComponentPeer& peer)
@@ -322,12 +337,15 @@ namespace OnDemandRepaints
 {
     void takeInDesktopWindows()
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
         auto& desktop = juce::Desktop::getInstance();
 
         if (desktop.isHeadless())
             return;
+
+        // Events that arrived while anything of this module waited for the server.
+        handleEventsWaitingInXlibSoon();
 
         // Windows made before, or after JUCE read the screens again, still tick at the old rate.
         const auto slowed = slowFrameworkRefreshTimers();
@@ -346,7 +364,7 @@ namespace OnDemandRepaints
 
     void takeIn (juce::Component& window)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
         if (window.getCachedComponentImage() != nullptr || juce::Desktop::getInstance().isHeadless())
             return;
@@ -358,6 +376,12 @@ namespace OnDemandRepaints
     {
         return dynamic_cast<WindowPainter*> (window.getCachedComponentImage()) != nullptr;
     }
+
+    void handleWaitingEvents()
+    {
+        JUCE_ASSERT_MESSAGE_THREAD
+        handleEventsWaitingInXlib();
+    }
 } // namespace OnDemandRepaints
 
 #else
@@ -367,6 +391,7 @@ namespace OnDemandRepaints
     void takeInDesktopWindows() {}
     void takeIn (juce::Component&) {}
     bool isTakenIn (const juce::Component&) { return false; }
+    void handleWaitingEvents() {}
 } // namespace OnDemandRepaints
 
 #endif

@@ -19,7 +19,8 @@ class Component;
     the message loop, never more often than the screen's real refresh rate. So the window reacts
     as fast as before and an idle one costs nothing.
 
-    Linux with an X display only; elsewhere, and headless, every call does nothing. Message thread.
+    Linux with an X display only; elsewhere, and headless, every call does nothing. Message thread,
+    or with the message manager locked (a VST3 host on Linux opens the window from its own thread).
 */
 namespace OnDemandRepaints
 {
@@ -35,4 +36,10 @@ namespace OnDemandRepaints
 
     /** Whether the window is painted on demand. */
     bool isTakenIn (const juce::Component& window);
+
+    /** Hands JUCE the X events that Xlib read for it while waiting for a reply and that JUCE would
+        otherwise look at only when the X connection next has news (an idle window brings none; the
+        status refresh calls this through takeInDesktopWindows). Never from inside JUCE's handling
+        of X events. */
+    void handleWaitingEvents();
 } // namespace OnDemandRepaints

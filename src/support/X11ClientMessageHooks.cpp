@@ -144,7 +144,7 @@ namespace X11ClientMessageHooks
     Scope::Scope (Filter incoming, Filter outgoing)
         : incomingFilter (incoming), outgoingFilter (outgoing)
     {
-        JUCE_ASSERT_MESSAGE_THREAD
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
         auto* display = juceDisplay (true);
 

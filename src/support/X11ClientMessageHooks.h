@@ -7,7 +7,8 @@
     cover only JUCE's connection of this module.
 
     A filter runs inside Xlib with the connection locked: it may look at memory and post a message
-    (MessageManager), but must never call Xlib. Scopes are made and destroyed on the message thread.
+    (MessageManager), but must never call Xlib. Scopes are made and destroyed on the message thread
+    (or with the message manager locked).
     Without an X display (headless) a scope does nothing. Linux only.
 */
 namespace X11ClientMessageHooks

@@ -255,7 +255,7 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater,
 
 XdndProxiedDrops::XdndProxiedDrops()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     static std::weak_ptr<Forwarding> shared;
     forwarding = shared.lock();

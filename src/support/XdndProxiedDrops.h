@@ -14,7 +14,8 @@
     to JUCE addressed to the proxy window itself (once the proxy named by the host's window turns
     out to be one of this module's windows), and JUCE's answers to that source (XdndStatus,
     XdndFinished) name the host's window again, as the source expects. Messages addressed to our
-    windows directly are not touched. Message thread only; nothing without an X display.
+    windows directly are not touched. Message thread only (or with the message manager locked, as a
+    VST3 host on Linux opens the window); nothing without an X display.
 */
 class XdndProxiedDrops
 {

@@ -8,6 +8,7 @@
 #include "harness/SettingsPanelTestAccess.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
+#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,12 @@ struct EditorKeysOnDesktop : ::testing::Test
             e.grabKeyboardFocus();
             MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
         }
+
+        // The server's focus events, which the window takes before any key a user presses (the
+        // keys here go to the window directly), are handled now, not in the middle of the test:
+        // the first one puts the focus on the window itself.
+        MessagePump::runFor (20);
+        OnDemandRepaints::handleWaitingEvents();
     }
 
     void TearDown() override
