@@ -11,7 +11,9 @@ clips with their quiet consonants lifted, peaks at -6 dBFS.
 
 Every clip must sit in an eighth-note slot at 140 BPM (60 / 140 / 2 = 214 ms) without running into
 the next word, so each is at most LONGEST_CLIP long as the renderer hears it: from its first to its
-last sample above 0.8 % of the peak, and no more than 4 ms past the last sample above 5 % of it. A
+last sample above 0.8 % of the peak, and no more than 4 ms past the last sample above 5 % of it.
+Time-signature numbers above twelve are the exception: the renderer gives them two eighths where the
+bar has room, and they may be up to LONG_METER_CLIP long. A
 word is made short by the synthesiser itself (its speaking rate) and, for what is still too long, by
 sox's tempo effect, which keeps the pitch; how the work is split is chosen per voice and word.
 
@@ -93,7 +95,7 @@ WORD_SETTINGS = {
         "fourteen": {"share": 0.0},
     },
     "female": {
-        "oh": {"share": 1.0, "seconds": 0.170},
+        "oh": {"share": 1.0, "seconds": 0.190},
         "one": {"share": 1.0, "seconds": 0.150},
         "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
         "three": {"seconds": 0.150},
@@ -104,8 +106,8 @@ WORD_SETTINGS = {
         "eight": {"share": 0.75},
         "nine": {"share": 1.0, "seconds": 0.150},
         "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
-        "fife": {"share": 0.0},
-        "niner": dict(_SLT_HTS, share=0.5),
+        "fife": {"share": 0.0, "seconds": 0.180, "method": "vowels", "keep": 0.5},
+        "niner": dict(_SLT_HTS, share=1.0),
         "ten": dict(_SLT_HTS, share=0.75),
         "twelve": dict(_SLT_HTS, share=0.0),
         "time": dict(_SLT_HTS, share=0.0),
@@ -124,6 +126,20 @@ METER_WORD_SETTINGS = {
     # Tactical "tree" and "fife": here they keep the voice's own settings.
     "male": {"three": {}, "five": {}},
     "female": {"three": {"share": 0.5, "method": "vowels", "keep": 0.5}},
+}
+
+# Numbers above twelve have two syllables or more ("sixteen", "thirty two"). Squeezed into one eighth
+# they were heard as other numbers even alone (sixteen as thirteen, sixty four as four); the renderer
+# gives a time-signature number longer than its eighth the next eighth too when the bar has one to
+# spare, so these may be up to LONG_METER_CLIP long: two eighths at 140 BPM (428 ms) less a margin.
+# At 400 ms every setting tried was heard alone, in both voices, except the male "sixty four", which
+# rms speaks with a pause between its words: heard only with that pause and the vowels squeezed and
+# its consonants whole, at 420 ms (at 380-410 ms it was "two two four" or "thirty four").
+LONG_METER_CLIP = 0.400
+LONG_METER_NUMBERS = range(13, 100)
+LONG_METER_WORD_SETTINGS = {
+    "male": {"sixty four": {"share": 0.5, "method": "vowels", "keep": 0.0, "seconds": 0.420}},
+    "female": {},
 }
 
 FASTEST = {"espeak": 450 / 175, "festival-hts": 2.6, "flite": 1 / 0.35}
@@ -484,6 +500,10 @@ def main(argv):
                         settings = WORD_SETTINGS[voice].get(words, {})
                         if key.startswith(METER_KEY):
                             settings = METER_WORD_SETTINGS[voice].get(words, settings)
+                            number = key[len(METER_KEY):]
+                            if number.isdigit() and int(number) in LONG_METER_NUMBERS:
+                                settings = dict(settings, seconds=LONG_METER_CLIP)
+                                settings = LONG_METER_WORD_SETTINGS[voice].get(words, settings)
                         engine = dict(ENGLISH[voice], **settings)
                     elif language == "zh":
                         words = chinese_input(text)
