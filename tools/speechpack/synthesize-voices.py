@@ -71,6 +71,18 @@ MANDARIN = {
 # in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
 # two one") in 38. Not every word gains: the male "seven" made shorter than its 185 ms, evenly or
 # not, is heard as "ten".
+#
+# "lift": False leaves the word's quiet parts as the synthesiser made them (lift_consonants). The
+# male "seven" ends in a long, quiet "n": lifted, it filled the few milliseconds before the next word
+# at 132-140 BPM, and "seven seven" was heard as "seven ten" or "seven two one", "seven six" as
+# "seven two two"; unlifted, 285 and 288 of 288 such bars were heard right (standard, tactical),
+# lifted 278 and 276.
+#
+# The female "oh" after "fife" or "niner" was heard as "twelve" at 132-140 BPM. At 190 ms, beside a
+# "fife" shortened unevenly to 180 ms and a "niner" that festival's slt speaks faster, 213 of 216
+# bars of a digit and "oh" were heard right in the Tactical reading (202 before). A shorter "oh"
+# (135-160 ms) was heard as "twelve" less often but was lost at the end of a bar ("one oh" heard as
+# "one"), which the renderer's two fades over the clip's end decide.
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
@@ -81,7 +93,7 @@ WORD_SETTINGS = {
         "four": {"share": 0.0, "seconds": 0.135},
         "five": {"share": 0.25},
         "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
-        "seven": {"share": 0.0},
+        "seven": {"share": 0.0, "lift": False},
         "eight": {"share": 0.0, "seconds": 0.150},
         "nine": {"share": 0.25},
         "tree": {"share": 0.0, "seconds": 0.135},
@@ -511,7 +523,7 @@ def main(argv):
                     else:
                         raise ValueError("unknown language '%s' for %s" % (language, key))
                     jobs.append({"key": key, "words": words, "engine": engine, "rate": engine["rate"],
-                                 "lift": language == "en",
+                                 "lift": language == "en" and engine.get("lift", True),
                                  "seconds": engine.get("seconds", LONGEST_CLIP),
                                  "raw": os.path.join(work, voice + "-" + name),
                                  "clip": os.path.join(output, voice, name)})
