@@ -71,6 +71,35 @@ namespace
 
         return clips[i].atomIndex + 1;
     }
+
+    /** The slot of every clip: its atom index, plus, in an English bar on eighth notes, one slot
+        for every earlier clip that may take a free eighth, is longer than its slot and finds one
+        the bar has to spare (in atom order, while they last). Everything else keeps its index.
+        `slotsUsed` receives the number of slots the bar's atoms take. */
+    std::vector<juce::int32> slotIndices (const std::vector<CueClip>& clips, const CueSlotGrid& grid,
+                                          juce::int32 atomCount, juce::int64 slot, AnnouncementLanguage language,
+                                          juce::int32& slotsUsed)
+    {
+        std::vector<juce::int32> slots;
+        slots.reserve (clips.size());
+        juce::int32 shift = 0;
+        auto spare = grid.subdivision == 8 && language == AnnouncementLanguage::english
+                         ? std::max (0, grid.slotCount - atomCount) : 0;
+
+        for (const auto& clip : clips)
+        {
+            slots.push_back (clip.atomIndex + shift);
+
+            if (spare > 0 && clip.mayTakeFreeEighth && ! clip.muted && clip.length > slot)
+            {
+                ++shift;
+                --spare;
+            }
+        }
+
+        slotsUsed = atomCount + shift;
+        return slots;
+    }
 } // namespace
 
 //==============================================================================
@@ -289,9 +318,12 @@ void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, Announce
     const auto grid = chooseBarSlotGrid (bar.num, bar.den, atomCount, barLength, clips, bar.start, bar.end, language);
     const auto slot = std::max<juce::int64> (1, barLength / std::max (atomCount, grid.slotCount));
 
+    juce::int32 slotsUsed = atomCount;
+    const auto slots = slotIndices (clips, grid, atomCount, slot, language, slotsUsed);
+
     // The atoms may use the window up to a strong mid-bar tempo change, but always their own slots
     // and never beyond the bar.
-    const auto windowEnd = std::min (std::max (bar.limit, bar.start + (juce::int64) atomCount * slot), bar.end);
+    const auto windowEnd = std::min (std::max (bar.limit, bar.start + (juce::int64) slotsUsed * slot), bar.end);
     const auto lastStart = std::max (bar.start, bar.end - 1);
     const auto slotStart = [&] (juce::int32 index) { return std::min (lastStart, bar.start + slot * std::max (0, index)); };
 
@@ -311,7 +343,7 @@ void placeBarClips (std::vector<CueClip>& clips, const CueBarSpan& bar, Announce
     for (size_t i = 0; i < clips.size(); ++i)
     {
         auto& clip = clips[i];
-        const auto position = slotStart (clip.atomIndex);
+        const auto position = slotStart (slots[i]);
 
         if (position >= windowEnd)
             break;

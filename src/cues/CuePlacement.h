@@ -23,6 +23,7 @@ struct CueClip
     juce::int64 length = 0;           ///< samples to use; kept equal to audio's length
     bool muted = false;               ///< an atom of a disabled cue: holds its slot in silence
     juce::int32 atomIndex = 0;        ///< 0-based position among all atoms of the bar, muted included
+    bool mayTakeFreeEighth = false;   ///< a time-signature number: may also take an eighth the bar has to spare
 };
 
 /** The slot layout of one bar. */
@@ -101,7 +102,10 @@ using CueClipSink = std::function<void (const CueClip& clip, juce::int32 start, 
 /** Lays the clips of one bar out on its slot grid and hands every clip that sounds to `sink`, in
     ascending atom order. `clips` must be in ascending atomIndex order; they are faded and cut in
     place. English clips may ring on over the following slots up to the bar's end; Chinese clips
-    are fitted to the space before the next sounding atom. Atoms whose slot starts at or after the
+    are fitted to the space before the next sounding atom. An English clip that may take a free
+    eighth (a time-signature number), is longer than its eighth-note slot and stands in a bar with
+    an eighth to spare is given the next eighth too: the atoms after it move one eighth later, so
+    that a number like "sixteen" is not spoken over. Atoms whose slot starts at or after the
     cue window's end are left out together with every later atom of the bar. A clip that is heard
     only in part (cut at the next slot, the bar's end or the track's end) fades out over the last
     few milliseconds before the cut instead of stopping with a click; a clip heard in full is

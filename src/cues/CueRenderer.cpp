@@ -2,6 +2,7 @@
 
 #include "cues/CueTrackLimits.h"
 #include "cues/CueTrackWriter.h"
+#include "cues/CueWords.h"
 #include "cues/SpeechLibrary.h"
 #include "support/EngineTexts.h"
 
@@ -104,10 +105,11 @@ namespace
         return true;
     }
 
-    std::vector<CueClip> clipsOfBar (const BarGroup& group, const PreparedAtoms& atoms)
+    std::vector<CueClip> clipsOfBar (const BarGroup& group, const PreparedAtoms& atoms, AnnouncementLanguage language)
     {
         std::vector<CueClip> clips;
         juce::int32 atomIndex = 0;
+        const auto beatKey = timeSignatureBeatAtomKey (language);
 
         for (const auto* cue : group.cues)
         {
@@ -116,6 +118,8 @@ namespace
                 CueClip clip;
                 clip.atomIndex = atomIndex++;
                 clip.muted = ! cue->enabled;
+                // A number of two syllables ("sixteen") needs more than an eighth at fast tempi.
+                clip.mayTakeFreeEighth = cue->kind == CueKind::timeSignaturePreview && key != beatKey;
 
                 if (! clip.muted)
                 {
@@ -179,7 +183,7 @@ namespace
             if (beforeBar != nullptr && ! beforeBar (earliestStartFrom[i]))
                 return false;
 
-            auto clips = clipsOfBar (groups[i], atoms);
+            auto clips = clipsOfBar (groups[i], atoms, language);
 
             if (aborted (shouldAbort))
                 return false;

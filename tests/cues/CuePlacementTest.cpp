@@ -271,6 +271,62 @@ TEST (PlaceBarClips, AStrongTempoDropNeverTakesTheAtomsTheirOwnSlots)
     EXPECT_EQ (chinese[2].count, 6000);
 }
 
+TEST (PlaceBarClips, ALongTimeSignatureNumberTakesAnEighthTheBarHasToSpare)
+{
+    // A 4/4 bar of 96000 samples has eighth slots of 12000. The atoms: two digits, a time
+    // signature's two numbers and its beat word, a tempo word; `mayTakeFreeEighth` marks the numbers.
+    struct Case
+    {
+        const char* what;
+        int numeratorLength, denominatorLength, atoms;
+        AnnouncementLanguage language;
+        juce::int64 limit;
+        std::vector<juce::int32> slots; // slot of every atom that sounds, in atom order
+    };
+
+    const auto english = AnnouncementLanguage::english, chinese = AnnouncementLanguage::chinese;
+    const Case cases[] = {
+        { "numbers that fit their slot", 12000, 12000, 6, english, 144000, { 0, 1, 2, 3, 4, 5 } },
+        { "a long denominator", 5000, 12001, 6, english, 144000, { 0, 1, 2, 3, 5, 6 } },
+        { "both long, room for both", 15000, 15000, 6, english, 144000, { 0, 1, 2, 4, 6, 7 } },
+        { "both long, room for one", 15000, 15000, 7, english, 144000, { 0, 1, 2, 4, 5, 6, 7 } },
+        { "no eighth to spare", 15000, 15000, 8, english, 144000, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { "Chinese keeps its slots", 5000, 15000, 6, chinese, 144000, { 0, 1, 2, 3, 4, 5 } },
+        { "a strong tempo drop at beat 2", 5000, 15000, 6, english, 72000, { 0, 1, 2, 3, 5, 6 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto clips = clipsOf (c.atoms, 5000);
+        clips[2] = makeClip (2, c.numeratorLength);
+        clips[3] = makeClip (3, c.denominatorLength);
+        clips[2].mayTakeFreeEighth = clips[3].mayTakeFreeEighth = true;
+
+        auto bar = fourFourBar();
+        bar.limit = c.limit;
+        std::vector<juce::int32> slots;
+
+        for (const auto& placement : place (clips, bar, c.language))
+            slots.push_back ((placement.start - bar.start) / 12000);
+
+        EXPECT_EQ (slots, c.slots);
+    }
+
+    // A long clip that is no time-signature number (a digit, a tempo word) moves nothing.
+    auto digits = clipsOf (3, 30000);
+    const std::vector<Placement> expected = { { 48000, 30000, 30000, 0 }, { 60000, 30000, 30000, 0 }, { 72000, 30000, 30000, 0 } };
+    EXPECT_EQ (place (digits, fourFourBar(), AnnouncementLanguage::english), expected);
+
+    // A muted number holds its own slot only.
+    auto muted = clipsOf (4, 5000);
+    muted[1] = makeClip (1, 0, true);
+    muted[1].mayTakeFreeEighth = true;
+    const auto placements = place (muted, fourFourBar(), AnnouncementLanguage::english);
+    ASSERT_EQ (placements.size(), 3u);
+    EXPECT_EQ (placements[1].start, 48000 + 2 * 12000);
+}
+
 TEST (PlaceBarClips, ABarThatEndsWhereItStartsSoundsNothing)
 {
     for (auto language : { AnnouncementLanguage::english, AnnouncementLanguage::chinese })

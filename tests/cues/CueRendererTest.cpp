@@ -1,6 +1,7 @@
 #include "TestVoice.h"
 
 #include "cues/CueRenderer.h"
+#include "cues/CueWords.h"
 #include "cues/CueFiles.h"
 #include "cues/CuePlanner.h"
 #include "cues/SpeechLibrary.h"
@@ -132,6 +133,31 @@ TEST_F (CueRendererTest, EnglishDigitsStartOnEighthSlotsAndOverlapTheNextDigit)
     EXPECT_FLOAT_EQ (track.getSample (0, bar + 36000 + 5000), 0.45f) << "the tempo word has ended, the third digit not yet";
     EXPECT_EQ (track.getSample (0, bar + 24000 + 19999), 0.0f) << "faded to 0";
     EXPECT_EQ (track.getSample (0, bar + 24000 + 20000), 0.0f);
+}
+
+TEST_F (CueRendererTest, ATimeSignatureNumberLongerThanItsEighthMovesTheWordsAfterItOneEighthLater)
+{
+    // "one, seven sixteen time, fast" in a 4/4 bar of eighths of 12000 samples: the long "sixteen"
+    // takes a spare eighth, so "time" starts on the fifth eighth and "fast" on the sixth. The long
+    // tempo word gives nothing: the bar's other words keep their slots.
+    const auto meter = timeSignatureAtomKeys (7, 16, AnnouncementLanguage::english);
+    ASSERT_EQ (meter.size(), 3);
+    TestVoice voice ({ { digits123[0], flatClip (5000) }, { meter[0], flatClip (5000) }, { meter[1], flatClip (15000) },
+                       { meter[2], flatClip (5000) }, { "atom/en/tempo/fast", flatClip (15000) } });
+    const CueList cues { makeCue (2, CueKind::bar, { digits123[0] }), makeCue (2, CueKind::timeSignaturePreview, meter),
+                         makeCue (2, CueKind::tempoPreview, { "atom/en/tempo/fast" }) };
+
+    const auto track = renderBuffer (makeTimeline (3), cues, voice.library(), AnnouncementLanguage::english);
+    const auto bar = barSamples;
+
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 12000), 0.45f) << "seven on the second eighth";
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 24000), 0.45f) << "sixteen on the third";
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 37000), 0.45f) << "sixteen alone: time waits";
+    EXPECT_EQ (track.getSample (0, bar + 40000), 0.0f) << "sixteen has ended";
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 48000), 0.45f) << "time on the fifth eighth";
+    EXPECT_EQ (track.getSample (0, bar + 55000), 0.0f);
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 60000), 0.45f) << "fast on the sixth";
+    EXPECT_FLOAT_EQ (track.getSample (0, bar + 70000), 0.45f) << "fast rings on in full";
 }
 
 TEST_F (CueRendererTest, ChineseDigitsThatDoNotFitEighthsAreCutToSixteenthSlots)

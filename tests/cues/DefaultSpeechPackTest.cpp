@@ -61,6 +61,18 @@ namespace
         eighth notes, at the fastest tempo the voices are made for. */
     constexpr double eighthAt140Bpm = 60.0 / 140.0 / 2.0;
 
+    /** How long a clip may be, in seconds, so that at 140 BPM it ends before the next word starts:
+        an eighth note; two for an English time-signature number above twelve ("sixteen", "thirty
+        two"), which the renderer gives the next eighth too when it is longer than its own. */
+    double longestClipSeconds (const juce::String& key)
+    {
+        for (int n = 13; n <= largestSpokenTimeSignatureNumber; ++n)
+            if (key == timeSignatureNumberAtomKey (n, AnnouncementLanguage::english))
+                return 2.0 * eighthAt140Bpm;
+
+        return eighthAt140Bpm;
+    }
+
     /** Fundamental frequencies of the clip's voiced stretches: 40 ms frames every 10 ms, louder
         than a tenth of the clip's peak, whose autocorrelation has a clear peak between 70 and
         400 Hz. */
@@ -154,17 +166,17 @@ TEST_F (DefaultSpeechPack, EveryKeyThePlannerCanProduceIsSpokenByBothVoicesAtAPl
                 EXPECT_GT (peak, 0.35f); // about -6 dBFS: not silent, not clipped
                 EXPECT_LT (peak, 0.6f);
 
-                // Long enough to be a word; short enough to sit in an eighth-note slot at 140 BPM
-                // without running into the next word.
+                // Long enough to be a word; short enough to sit in its slot at 140 BPM without
+                // running into the next word.
                 const auto seconds = trimmedSeconds (*clip, 48000.0);
                 EXPECT_GE (seconds, 0.08);
-                EXPECT_LE (seconds, eighthAt140Bpm);
+                EXPECT_LE (seconds, longestClipSeconds (key));
             }
         }
     }
 }
 
-TEST_F (DefaultSpeechPack, EveryClipAsTheRendererPreparesItEndsBeforeTheNextEighthNoteAt140Bpm)
+TEST_F (DefaultSpeechPack, EveryClipAsTheRendererPreparesItEndsBeforeTheNextWordAt140Bpm)
 {
     // At the rates hosts run at: the clip is resampled, trimmed and cut after its last loud part
     // exactly as in a cue track.
@@ -182,7 +194,7 @@ TEST_F (DefaultSpeechPack, EveryClipAsTheRendererPreparesItEndsBeforeTheNextEigh
                     juce::String error;
                     const auto clip = synthesizeAtom (key, library, rate, error);
                     ASSERT_GT (clip.getNumSamples(), 0) << key << ": " << error;
-                    EXPECT_LE (clip.getNumSamples(), (int) (eighthAt140Bpm * rate)) << library.getPromptBatchName() << " " << key << " at " << rate;
+                    EXPECT_LE (clip.getNumSamples(), (int) (longestClipSeconds (key) * rate)) << library.getPromptBatchName() << " " << key << " at " << rate;
                 }
             }
         }

@@ -11,7 +11,9 @@ clips with their quiet consonants lifted, peaks at -6 dBFS.
 
 Every clip must sit in an eighth-note slot at 140 BPM (60 / 140 / 2 = 214 ms) without running into
 the next word, so each is at most LONGEST_CLIP long as the renderer hears it: from its first to its
-last sample above 0.8 % of the peak, and no more than 4 ms past the last sample above 5 % of it. A
+last sample above 0.8 % of the peak, and no more than 4 ms past the last sample above 5 % of it.
+Time-signature numbers above twelve are the exception: the renderer gives them two eighths where the
+bar has room, and they may be up to LONG_METER_CLIP long. A
 word is made short by the synthesiser itself (its speaking rate) and, for what is still too long, by
 sox's tempo effect, which keeps the pitch; how the work is split is chosen per voice and word.
 
@@ -69,6 +71,18 @@ MANDARIN = {
 # in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
 # two one") in 38. Not every word gains: the male "seven" made shorter than its 185 ms, evenly or
 # not, is heard as "ten".
+#
+# "lift": False leaves the word's quiet parts as the synthesiser made them (lift_consonants). The
+# male "seven" ends in a long, quiet "n": lifted, it filled the few milliseconds before the next word
+# at 132-140 BPM, and "seven seven" was heard as "seven ten" or "seven two one", "seven six" as
+# "seven two two"; unlifted, 285 and 288 of 288 such bars were heard right (standard, tactical),
+# lifted 278 and 276.
+#
+# The female "oh" after "fife" or "niner" was heard as "twelve" at 132-140 BPM. At 190 ms, beside a
+# "fife" shortened unevenly to 180 ms and a "niner" that festival's slt speaks faster, 213 of 216
+# bars of a digit and "oh" were heard right in the Tactical reading (202 before). A shorter "oh"
+# (135-160 ms) was heard as "twelve" less often but was lost at the end of a bar ("one oh" heard as
+# "one"), which the renderer's two fades over the clip's end decide.
 _SLT_HTS = {"engine": "festival-hts", "voice": "cmu_us_slt_arctic_hts"}
 WORD_SETTINGS = {
     "male": {
@@ -79,7 +93,7 @@ WORD_SETTINGS = {
         "four": {"share": 0.0, "seconds": 0.135},
         "five": {"share": 0.25},
         "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
-        "seven": {"share": 0.0},
+        "seven": {"share": 0.0, "lift": False},
         "eight": {"share": 0.0, "seconds": 0.150},
         "nine": {"share": 0.25},
         "tree": {"share": 0.0, "seconds": 0.135},
@@ -93,7 +107,7 @@ WORD_SETTINGS = {
         "fourteen": {"share": 0.0},
     },
     "female": {
-        "oh": {"share": 1.0, "seconds": 0.170},
+        "oh": {"share": 1.0, "seconds": 0.190},
         "one": {"share": 1.0, "seconds": 0.150},
         "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
         "three": {"seconds": 0.150},
@@ -104,8 +118,8 @@ WORD_SETTINGS = {
         "eight": {"share": 0.75},
         "nine": {"share": 1.0, "seconds": 0.150},
         "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
-        "fife": {"share": 0.0},
-        "niner": dict(_SLT_HTS, share=0.5),
+        "fife": {"share": 0.0, "seconds": 0.180, "method": "vowels", "keep": 0.5},
+        "niner": dict(_SLT_HTS, share=1.0),
         "ten": dict(_SLT_HTS, share=0.75),
         "twelve": dict(_SLT_HTS, share=0.0),
         "time": dict(_SLT_HTS, share=0.0),
@@ -124,6 +138,20 @@ METER_WORD_SETTINGS = {
     # Tactical "tree" and "fife": here they keep the voice's own settings.
     "male": {"three": {}, "five": {}},
     "female": {"three": {"share": 0.5, "method": "vowels", "keep": 0.5}},
+}
+
+# Numbers above twelve have two syllables or more ("sixteen", "thirty two"). Squeezed into one eighth
+# they were heard as other numbers even alone (sixteen as thirteen, sixty four as four); the renderer
+# gives a time-signature number longer than its eighth the next eighth too when the bar has one to
+# spare, so these may be up to LONG_METER_CLIP long: two eighths at 140 BPM (428 ms) less a margin.
+# At 400 ms every setting tried was heard alone, in both voices, except the male "sixty four", which
+# rms speaks with a pause between its words: heard only with that pause and the vowels squeezed and
+# its consonants whole, at 420 ms (at 380-410 ms it was "two two four" or "thirty four").
+LONG_METER_CLIP = 0.400
+LONG_METER_NUMBERS = range(13, 100)
+LONG_METER_WORD_SETTINGS = {
+    "male": {"sixty four": {"share": 0.5, "method": "vowels", "keep": 0.0, "seconds": 0.420}},
+    "female": {},
 }
 
 FASTEST = {"espeak": 450 / 175, "festival-hts": 2.6, "flite": 1 / 0.35}
@@ -484,6 +512,10 @@ def main(argv):
                         settings = WORD_SETTINGS[voice].get(words, {})
                         if key.startswith(METER_KEY):
                             settings = METER_WORD_SETTINGS[voice].get(words, settings)
+                            number = key[len(METER_KEY):]
+                            if number.isdigit() and int(number) in LONG_METER_NUMBERS:
+                                settings = dict(settings, seconds=LONG_METER_CLIP)
+                                settings = LONG_METER_WORD_SETTINGS[voice].get(words, settings)
                         engine = dict(ENGLISH[voice], **settings)
                     elif language == "zh":
                         words = chinese_input(text)
@@ -491,7 +523,7 @@ def main(argv):
                     else:
                         raise ValueError("unknown language '%s' for %s" % (language, key))
                     jobs.append({"key": key, "words": words, "engine": engine, "rate": engine["rate"],
-                                 "lift": language == "en",
+                                 "lift": language == "en" and engine.get("lift", True),
                                  "seconds": engine.get("seconds", LONGEST_CLIP),
                                  "raw": os.path.join(work, voice + "-" + name),
                                  "clip": os.path.join(output, voice, name)})
