@@ -50,18 +50,25 @@ struct EditorKeysOnDesktop : ::testing::Test
     {
         auto& e = editor();
 
-        for (int attempt = 0; attempt < 20 && ! e.hasKeyboardFocus (true); ++attempt)
+        for (int attempt = 0; attempt < 20; ++attempt)
         {
-            e.toFront (true);
-            e.grabKeyboardFocus();
-            MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
-        }
+            if (! e.hasKeyboardFocus (true))
+            {
+                e.toFront (true);
+                e.grabKeyboardFocus();
+                MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
+            }
 
-        // The server's focus events, which the window takes before any key a user presses (the
-        // keys here go to the window directly), are handled now, not in the middle of the test:
-        // the first one puts the focus on the window itself.
-        MessagePump::runFor (20);
-        OnDemandRepaints::handleWaitingEvents();
+            // The server's focus events, which the window takes before any key a user presses
+            // (the keys here go to the window directly), are handled now, not in the middle of the
+            // test: the first one puts the focus on the window itself, and one saying another
+            // test's window took the focus sends this round back to ask again.
+            MessagePump::runFor (20);
+            OnDemandRepaints::handleWaitingEvents();
+
+            if (e.hasKeyboardFocus (true))
+                return;
+        }
     }
 
     void TearDown() override
