@@ -18,9 +18,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 constexpr int windowWidth = 540, windowHeight = 620;
+
+/** The same picture of a control: every pixel within two levels in each colour. A control painted
+    on its own or together with its neighbours may differ by a level at an anti-aliased edge; a
+    switch on or off, dimmed or lit differs by far more. */
+bool samePicture (const std::vector<juce::uint32>& a, const std::vector<juce::uint32>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            if (std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff)) > 2)
+                return false;
+
+    return true;
+}
+
+bool samePictures (const std::map<juce::String, std::vector<juce::uint32>>& a, const std::map<juce::String, std::vector<juce::uint32>>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (const auto& [name, pixels] : a)
+        if (! b.count (name) || ! samePicture (pixels, b.at (name)))
+            return false;
+
+    return true;
+}
 
 /** The plug-in's own state text inside what the host keeps: VST3 keeps it in an XML document,
     LV2 in a Turtle document, both as JUCE's base-64 form of the bytes. */
@@ -479,10 +509,10 @@ void chooseSettingsSaveAndLoadIntoANewInstance (const std::function<LoadedPlugin
         runUntil ([&]
                   {
                       controlsAfterLoad = window.controlPixels (1, comparedControls);
-                      return controlsAfterLoad == controlsBeforeSave; });
+                      return samePictures (controlsAfterLoad, controlsBeforeSave); });
 
         for (const auto& name : comparedControls)
-            EXPECT_TRUE (controlsAfterLoad.at (name) == controlsBeforeSave.at (name)) << name << " does not show what was chosen";
+            EXPECT_TRUE (samePicture (controlsAfterLoad.at (name), controlsBeforeSave.at (name))) << name << " does not show what was chosen";
 
         const auto trackAfterLoad = cueTrackBytes (outputWav (state));
         EXPECT_EQ (trackAfterLoad.getSize(), trackBeforeSave.getSize());
