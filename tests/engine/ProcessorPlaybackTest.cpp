@@ -304,8 +304,9 @@ TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPla
         s.processor.releaseResources();
         s.processor.prepareToPlay (rate, 512);
 
-        // The track is loaded again, its status saying so meanwhile.
-        bool sawLoading = false;
+        // The track is loaded again, its status saying so meanwhile (looked at before the messages
+        // run too: a busy machine may finish the load before the first look of the loop).
+        bool sawLoading = s.processor.getStatus().cueAudioLoading;
         const auto loaded = MessagePump::runUntil ([&]
         {
             const auto status = s.processor.getStatus();
