@@ -47,6 +47,17 @@ struct RepaintCounter : juce::CachedComponentImage
     }
 };
 
+/** Refreshes (one second per turn) until every display that moves has come to rest. */
+void settleRefreshes (CuewrightAudioProcessorEditor& editor, ManualEditorClock& clock)
+{
+    for (int turn = 0; turn < 20; ++turn)
+    {
+        clock.advance (1000);
+        editor.timerCallback();
+        MessagePump::runFor (2);
+    }
+}
+
 struct IdleCase
 {
     ShownState state;
@@ -148,13 +159,7 @@ TEST (EditorIdleWithAMovingDisplay, ABlinkingErrorLampRepaintsTwiceABlinkNotOnEv
     ManualEditorClock clock;
     clock.install (editor);
     ASSERT_TRUE (putWindowInState (window.processor(), editor, ShownState::error));
-
-    for (int turn = 0; turn < 20; ++turn)
-    {
-        clock.advance (1000);
-        editor.timerCallback();
-        MessagePump::runFor (2);
-    }
+    settleRefreshes (editor, clock);
 
     auto* counter = new RepaintCounter();
     editor.setCachedComponentImage (counter);
@@ -208,17 +213,6 @@ int refreshMs (CuewrightAudioProcessorEditor& editor)
 
 constexpr int quickMs = CuewrightAudioProcessorEditor::statusRefreshMs;
 constexpr int idleMs = CuewrightAudioProcessorEditor::idleStatusRefreshMs;
-
-/** Refreshes until every display that moves has come to rest. */
-void settleRefreshes (CuewrightAudioProcessorEditor& editor, ManualEditorClock& clock)
-{
-    for (int turn = 0; turn < 20; ++turn)
-    {
-        clock.advance (1000);
-        editor.timerCallback();
-        MessagePump::runFor (2);
-    }
-}
 } // namespace
 
 TEST (EditorStatusRefresh, QuickWhileTheHostPlaysOrAnOverlayShowsOrAfterAKeyAndSlowWhenNothingMoves)

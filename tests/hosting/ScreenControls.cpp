@@ -1,5 +1,7 @@
 #include "ScreenControls.h"
 
+#include "xdnd/XdndClient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -64,21 +66,6 @@ std::vector<Window> childrenOf (Display* d, Window window)
     return result;
 }
 
-bool hasProperty (Display* d, Window window, Atom property)
-{
-    int count = 0;
-    auto* properties = XListProperties (d, window, &count);
-    bool found = false;
-
-    for (int i = 0; i < count; ++i)
-        found = found || properties[i] == property;
-
-    if (properties != nullptr)
-        XFree (properties);
-
-    return found;
-}
-
 /** The deepest window at a root position that announces XDND; 0 for none. */
 Window xdndTargetAt (Display* d, int rootX, int rootY, Atom xdndAware)
 {
@@ -95,7 +82,7 @@ Window xdndTargetAt (Display* d, int rootX, int rootY, Atom xdndAware)
 
         current = child;
 
-        if (hasProperty (d, current, xdndAware))
+        if (xdnd::hasProperty (d, current, xdndAware))
             found = current;
     }
 

@@ -37,6 +37,21 @@ std::string atomName (Display* display, Atom atom)
     return result;
 }
 
+bool hasProperty (Display* display, Window window, Atom property)
+{
+    int count = 0;
+    auto* properties = XListProperties (display, window, &count);
+    bool found = false;
+
+    for (int i = 0; i < count; ++i)
+        found = found || properties[i] == property;
+
+    if (properties != nullptr)
+        XFree (properties);
+
+    return found;
+}
+
 void waitForEvents (Display* display)
 {
     const auto fd = ConnectionNumber (display);

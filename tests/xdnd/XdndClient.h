@@ -1,5 +1,6 @@
 // What the two plain X clients of the drop tests (the drag source and the drop target) share: the
-// log they write, atom names for it, the XDND atoms, and waiting for the X connection.
+// log they write, atom names for it, the XDND atoms, window properties and waiting for the X
+// connection. The hosting tests' screen user looks for XDND targets with it as well.
 
 #pragma once
 
@@ -17,6 +18,9 @@ void logLine (const std::string& line);
 
 /** An atom's name; "None" for None, "?" when the server knows no name. */
 std::string atomName (Display* display, Atom atom);
+
+/** Whether the window has the property (of any type). */
+bool hasProperty (Display* display, Window window, Atom property);
 
 /** Waits up to 100 ms for the X connection to have something to read. */
 void waitForEvents (Display* display);

@@ -59,21 +59,6 @@ unsigned long cardinalProperty (Display* display, Window window, Atom property, 
     return value;
 }
 
-bool hasProperty (Display* display, Window window, Atom property)
-{
-    int count = 0;
-    auto* properties = XListProperties (display, window, &count);
-    bool found = false;
-
-    for (int i = 0; i < count; ++i)
-        found = found || properties[i] == property;
-
-    if (properties != nullptr)
-        XFree (properties);
-
-    return found;
-}
-
 /** The child of `parent` at a root position; None for none. */
 Window childAt (Display* display, Window parent, int rootX, int rootY)
 {
@@ -89,7 +74,7 @@ Window childAt (Display* display, Window parent, int rootX, int rootY)
 /** A window at or below `window` that carries WM_STATE (a managed client); None for none. */
 Window clientWindowIn (Display* display, Window window, Atom wmState, int depth = 0)
 {
-    if (hasProperty (display, window, wmState))
+    if (xdnd::hasProperty (display, window, wmState))
         return window;
 
     if (depth > 4)
@@ -162,7 +147,7 @@ int main (int argc, char** argv)
 
             current = child;
 
-            if (hasProperty (display, current, atoms.aware))
+            if (xdnd::hasProperty (display, current, atoms.aware))
                 windowField = deliverTo = current;
         }
     }
@@ -177,7 +162,7 @@ int main (int argc, char** argv)
         const auto proxy = (Window) cardinalProperty (display, topLevel, proxyAtom, XA_WINDOW);
         deliverTo = proxy != None ? proxy : topLevel;
 
-        if (! hasProperty (display, deliverTo, atoms.aware))
+        if (! xdnd::hasProperty (display, deliverTo, atoms.aware))
             deliverTo = windowField = None;
     }
 
