@@ -96,6 +96,34 @@ Display* juceDisplay()
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
 
+/** Whether Xlib holds events that JUCE has not looked at. JUCE handles what Xlib has read only
+    when the connection has news: whatever arrived while Xlib waited for a reply (a painting, a
+    window removed, the pointer asked for) sits in Xlib's queue until then. JUCE's own refresh
+    timer used to bring such news a hundred times a second; an idle window brings none. */
+bool eventsWaitingInXlib (Display* display)
+{
+    XLockDisplay (display);
+    const auto waiting = XEventsQueued (display, QueuedAlready);
+    XUnlockDisplay (display);
+    return waiting > 0;
+}
+
+/** Hands JUCE the events waiting in Xlib's queue. Never from inside JUCE's handling of X events. */
+void handleEventsWaitingInXlib()
+{
+    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+}
+
+/** The same on the next turn of the message loop, when any wait. Removing a window is such a wait
+    (JUCE waits for the server to have destroyed it) and the server reports what the window
+    uncovered meanwhile: without this, the area stays unpainted until the pointer moves. */
+void handleEventsWaitingInXlibSoon()
+{
+    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
+        juce::MessageManager::callAsync (handleEventsWaitingInXlib);
+}
+
 /** Makes JUCE read the window's rate again now: the server's report that the window moved or
     resized, sent to the window itself with its place unchanged (JUCE reads the geometry from the
     server then, so nothing else changes), and handled at once. Never from inside JUCE's own
@@ -128,44 +156,15 @@ void rereadRefreshRate (juce::ComponentPeer& peer)
         event.xconfigure.override_redirect = attributes.override_redirect;
         sent = XSendEvent (display, window, False, StructureNotifyMask, &event) != 0;
 
-        // Until the event is back. JUCE handles what Xlib has read only when the connection has
-        // news: events read while Xlib waited for a reply (this one, now) sit in Xlib's queue
-        // until then, which for an idle window can be long. They are handled now instead.
+        // Until the event is back in Xlib's queue, where JUCE would leave it (see
+        // eventsWaitingInXlib): it is handed over below.
         XSync (display, False);
     }
 
     XUnlockDisplay (display);
 
     if (sent)
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
-}
-
-/** Whether Xlib holds events that JUCE has not looked at. JUCE handles what Xlib has read only
-    when the connection has news: whatever arrived while Xlib waited for a reply (a painting, a
-    window removed, the pointer asked for) sits in Xlib's queue until then. JUCE's own refresh
-    timer used to bring such news a hundred times a second; an idle window brings none. */
-bool eventsWaitingInXlib (Display* display)
-{
-    XLockDisplay (display);
-    const auto waiting = XEventsQueued (display, QueuedAlready);
-    XUnlockDisplay (display);
-    return waiting > 0;
-}
-
-/** Hands JUCE the events waiting in Xlib's queue. Never from inside JUCE's handling of X events. */
-void handleEventsWaitingInXlib()
-{
-    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
-}
-
-/** The same on the next turn of the message loop, when any wait. Removing a window is such a wait
-    (JUCE waits for the server to have destroyed it) and the server reports what the window
-    uncovered meanwhile: without this, the area stays unpainted until the pointer moves. */
-void handleEventsWaitingInXlibSoon()
-{
-    if (auto* display = juceDisplay(); display != nullptr && eventsWaitingInXlib (display))
-        juce::MessageManager::callAsync (handleEventsWaitingInXlib);
+        handleEventsWaitingInXlib();
 }
 
 /** Sits in a window as its cached image, which JUCE tells of every repaint asked of the window or
@@ -219,17 +218,6 @@ public:
 
     void releaseResources() override {}
 
-private:
-    /** Hears of the X server's exposures of the window (an uncovered area, a mapped window). */
-    struct ExposureListener final : juce::Component
-    {
-        std::function<void()> onExposed;
-
-        // Called inside JUCE's handling of the exposure, before it queues the area.
-        void handleCommandMessage (int) override { onExposed(); }
-    };
-
-public:
     /** On the next turn of the message loop, or when a screen refresh has passed since the last
         painting, whichever is later. */
     void paintSoon()
@@ -247,6 +235,15 @@ public:
     }
 
 private:
+    /** Hears of the X server's exposures of the window (an uncovered area, a mapped window). */
+    struct ExposureListener final : juce::Component
+    {
+        std::function<void()> onExposed;
+
+        // Called inside JUCE's handling of the exposure, before it queues the area.
+        void handleCommandMessage (int) override { onExposed(); }
+    };
+
     void componentParentHierarchyChanged (juce::Component&) override
     {
         if (window.getPeer() == nullptr) // taken off the desktop
