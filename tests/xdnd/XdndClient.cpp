@@ -37,6 +37,23 @@ std::string atomName (Display* display, Atom atom)
     return result;
 }
 
+void sendXdndMessage (Display* display, Window deliverTo, Window windowField, Window from, Atom type,
+                      long l1, long l2, long l3, long l4)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = windowField;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) from;
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent (display, deliverTo, False, NoEventMask, &event);
+}
+
 bool hasProperty (Display* display, Window window, Atom property)
 {
     int count = 0;

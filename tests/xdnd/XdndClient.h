@@ -19,6 +19,12 @@ void logLine (const std::string& line);
 /** An atom's name; "None" for None, "?" when the server knows no name. */
 std::string atomName (Display* display, Atom atom);
 
+/** Sends an XDND client message to `deliverTo`: `windowField` in its window field (the target, or
+    the window the source addressed through a proxy), `from` in data.l[0], then l1 to l4. The caller
+    flushes or syncs as it needs. */
+void sendXdndMessage (Display* display, Window deliverTo, Window windowField, Window from, Atom type,
+                      long l1, long l2, long l3, long l4);
+
 /** Whether the window has the property (of any type). */
 bool hasProperty (Display* display, Window window, Atom property);
 

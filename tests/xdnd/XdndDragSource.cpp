@@ -181,18 +181,7 @@ int main (int argc, char** argv)
 
     const auto send = [&] (Atom type, long l1, long l2, long l3, long l4)
     {
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.display = display;
-        event.xclient.window = windowField;
-        event.xclient.message_type = type;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) source;
-        event.xclient.data.l[1] = l1;
-        event.xclient.data.l[2] = l2;
-        event.xclient.data.l[3] = l3;
-        event.xclient.data.l[4] = l4;
-        XSendEvent (display, deliverTo, False, NoEventMask, &event);
+        xdnd::sendXdndMessage (display, deliverTo, windowField, source, type, l1, l2, l3, l4);
         XFlush (display);
     };
 

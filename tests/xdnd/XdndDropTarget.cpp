@@ -80,19 +80,7 @@ std::string firstLocalPath (const std::string& uriList)
 
 void sendToSource (Display* display, Window source, Window self, Atom type, long l1, long l2, long l3, long l4)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = source;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) self;
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-
-    XSendEvent (display, source, False, NoEventMask, &event);
+    xdnd::sendXdndMessage (display, source, source, self, type, l1, l2, l3, l4);
     XSync (display, False); // the source has the message before this program logs having sent it
 }
 
