@@ -13,6 +13,27 @@ constexpr float unboundedLayoutHeight = 10000000.0f;
 
 // Lines of a message lie this far apart beyond their own boxes.
 constexpr int extraLineGap = 2;
+
+// The dialog window keeps its content one pixel inside its edge on every side.
+constexpr int windowEdge = 1;
+
+// A juce::TextEditor lays its text out narrower than itself: its border (1 pixel left, 3 right),
+// its left indent (4) and the 2 pixels it keeps free at the right edge; one pixel more, as
+// the Chinese line breaks are made (setTextBrokenForEditor).
+constexpr int editorTextInset = 11;
+
+/** The width the message editor's text has in an editor of the given width: a message measured
+    wider than it is wrapped lost its last line below the dialog's buttons. */
+int messageTextWidth (int editorWidth)
+{
+    return editorWidth - editorTextInset;
+}
+
+/** The message's text width in a dialog of the nominal width. */
+int nominalMessageTextWidth (const DialogUnits& u)
+{
+    return messageTextWidth (u.width - 2 * windowEdge - 2 * u.margin);
+}
 } // namespace
 
 void drawDialogPanel (juce::Graphics& g, juce::Rectangle<float> bounds, const ThemePalette& palette, float s)
@@ -90,7 +111,7 @@ void layoutMessageEditor (juce::TextEditor& editor, juce::Rectangle<int> area, f
     const auto width = juce::jmax (w - 2 * u.margin, 0);
 
     // Measured at the nominal dialog width, as the dialog's height was.
-    const auto needsScrolling = height < measureWrappedTextHeight (message, u.messageFontHeight, u.width - 2 * u.margin);
+    const auto needsScrolling = height < measureWrappedTextHeight (message, u.messageFontHeight, nominalMessageTextWidth (u));
 
     if (editor.areScrollbarsShown() != needsScrolling)
         editor.setScrollbarsShown (needsScrolling);
@@ -109,7 +130,7 @@ void setTextBrokenForEditor (juce::TextEditor& editor, const juce::String& text,
     if (TextLineBreaking::containsCjk (text))
     {
         const auto scrollbar = scrollbarShown ? editor.getLookAndFeel().getDefaultScrollbarWidth() : 0;
-        const auto textWidth = editor.getWidth() - editor.getBorder().getLeftAndRight() - editor.getLeftIndent() - 2 - scrollbar - 1;
+        const auto textWidth = messageTextWidth (editor.getWidth()) - scrollbar;
         broken = TextLineBreaking::withLineBreaks (text, editor.getFont(), (float) juce::jmax (1, textWidth));
     }
 
@@ -137,10 +158,12 @@ int measureWrappedTextHeight (const juce::String& text, float fontHeight, int wi
     if (width < 1 || text.isEmpty())
         return 0;
 
-    // Chinese is broken as the message editor's text is (setTextBrokenForEditor), then laid out.
+    // Broken into lines first: Chinese as the message editor's text is (setTextBrokenForEditor),
+    // and a word wider than the line between its characters, as the editor breaks it (a layout
+    // keeps it whole on one line, and a long address measured one line short).
     const juce::Font font (makeUiFont (fontHeight, UiFontStyle::regular));
     juce::AttributedString attributed;
-    attributed.append (TextLineBreaking::containsCjk (text) ? TextLineBreaking::withLineBreaks (text, font, (float) width) : text, font);
+    attributed.append (TextLineBreaking::withLineBreaks (text, font, (float) width), font);
     attributed.setLineSpacing (2.0f);
     attributed.setWordWrap (juce::AttributedString::byWord);
     attributed.setJustification (juce::Justification::left);
@@ -165,6 +188,8 @@ int measureWrappedTextHeight (const juce::String& text, float fontHeight, int wi
 int dialogMessageHeight (float s, const juce::String& message)
 {
     const auto u = DialogUnits::forScale (s);
-    const auto text = juce::jmax (measureWrappedTextHeight (message, u.messageFontHeight, u.width - 2 * u.margin), u.minimumMessageHeight);
+    // The window's edge takes its pixels from the message's area too.
+    const auto measured = measureWrappedTextHeight (message, u.messageFontHeight, nominalMessageTextWidth (u));
+    const auto text = juce::jmax (measured + 2 * windowEdge, u.minimumMessageHeight);
     return u.padding + text + 2 * u.gap + u.button + u.title + u.margin;
 }

@@ -6,6 +6,10 @@
 #include "ui/DialogUnits.h"
 #include "ui/StandardDialogs.h"
 
+#include "support/EngineTexts.h"
+#include "support/InterfaceLabels.h"
+#include "support/UiLanguage.h"
+
 #include "harness/DialogDriver.h"
 #include "harness/MessagePump.h"
 #include "harness/TemporaryUserFolders.h"
@@ -124,7 +128,8 @@ TEST_F (DialogLayout, AShortMessageGivesTheMinimumHeightAndLongerOnesGrowLineByL
 
     const auto wrapped = measureWrappedTextHeight (paragraph, 12.5f, 350);
     EXPECT_GT (wrapped, 3 * oneLine);
-    EXPECT_EQ (dialogMessageHeight (1.0f, paragraph), 124 + wrapped);
+    EXPECT_GT (dialogMessageHeight (1.0f, paragraph), 124 + wrapped); // wrapped a little narrower: more lines
+    EXPECT_LT (dialogMessageHeight (1.0f, paragraph), 124 + wrapped + 2 * oneLine);
 }
 
 TEST_F (DialogLayout, ButtonPairsShareTheWidthAndCollapseToNothingWhenTooNarrow)
@@ -233,6 +238,48 @@ TEST_F (DialogWindowsOnDesktop, RealWindowsAtFullAndThreeQuarterScale)
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     }
+}
+
+TEST_F (DialogWindowsOnDesktop, EveryMessageIsShownWholeWithoutScrollingAtEveryScaleInBothLanguages)
+{
+    // The message box wraps its text narrower than the dialog's margins (its own border and
+    // indent): a height measured at the margins' width left the last line of a message, the
+    // replace question's "Continue?", below the box in the smallest window.
+    const std::function<juce::String()> messages[] = { textReplaceTimelineQuestion, textMidiImportNoticeBody,
+                                                       textImportedTimelineInvalid, textDescribeIssueFirst,
+                                                       textUpdateCheckFailed, textCannotReachUpdateServer,
+                                                       textCannotOpenBrowser };
+
+    const auto stored = getUiLanguage();
+
+    for (const auto language : { UiLanguage::english, UiLanguage::chinese })
+    {
+        setUiLanguage (language);
+
+        for (const auto s : { 0.75f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 2.0f })
+        {
+            for (const auto& message : messages)
+            {
+                const auto text = message();
+                SCOPED_TRACE (text + " at " + juce::String (s));
+                open (Kind::confirm, s, text);
+
+                auto* dialog = DialogDriver::topDialog();
+                ASSERT_NE (dialog, nullptr);
+                auto* editor = DialogDriver::findTextEditor (*dialog);
+                ASSERT_NE (editor, nullptr);
+
+                EXPECT_FALSE (editor->areScrollbarsShown());
+                // The last line down to its baseline inside the box (its text height counts the indent above it).
+                EXPECT_LE (editor->getTextHeight() - editor->getFont().getDescent(), editor->getHeight() - editor->getBorder().getTopAndBottom());
+
+                juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+                ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
+            }
+        }
+    }
+
+    setUiLanguage (stored);
 }
 
 TEST_F (DialogWindowsOnDesktop, ADialogOverAParentIsCentredOnItAndItsTopSitsJustBelowTheParentsTop)
