@@ -64,22 +64,30 @@ MANDARIN = {
 # "seconds" is the longest the word's clip may be (LONGEST_CLIP when not given). Some words are best
 # well under their slot: from 132 to 160 BPM, a word that fills nearly all of its slot leaves 0-30 ms
 # of silence before the next one, which the recogniser hears as the closure of a "t" ("one oh" heard
-# as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one.
+# as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one. Too
+# short is lost or heard as "oh": the female "four" at 135 ms was heard as "oh" after "niner" (and
+# digits of two-digit bar numbers heard wrong 11 times in the tool's tracks), at 150 ms 7 times.
 #
 # "method": "vowels" shortens the word unevenly (shortened_unevenly). The male "six" so made, at most
 # 170 ms, was heard right in 39 of 40 random bars (96-140 BPM), evenly shortened to the same length
 # in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
-# two one") in 38. Not every word gains: the male "seven" made shorter than its 185 ms, evenly or
-# not, is heard as "ten".
+# two one") in 38. Not every word gains: the male "seven" made shorter than 180 ms, evenly or not,
+# is heard as "ten". The female "niner" so made (177 ms, from flite's slt) left the digits of
+# two-digit bar numbers heard as another digit or with a digit heard between them 8 times in the
+# measurement tool's tracks (seeds 2024 and 7, every preview choice, both readings); festival's slt
+# speaking it faster (196 ms), 14 times, mostly "seven niner" heard as "seven oh" and "niner four"
+# as "niner two oh"; at 202 ms, "niner oh" was heard as "niner eight oh" (the closure again).
 #
 # "lift": False leaves the word's quiet parts as the synthesiser made them (lift_consonants). The
 # male "seven" ends in a long, quiet "n": lifted, it filled the few milliseconds before the next word
 # at 132-140 BPM, and "seven seven" was heard as "seven ten" or "seven two one", "seven six" as
 # "seven two two"; unlifted, 285 and 288 of 288 such bars were heard right (standard, tactical),
-# lifted 278 and 276.
+# lifted 278 and 276. At 184 ms instead of 203 it leaves a pause at 133 BPM too, where "seven six"
+# was still heard as "seven two two": digits heard as another or between two fell from 8 to 2 in
+# the measurement tool's tracks.
 #
 # The female "oh" after "fife" or "niner" was heard as "twelve" at 132-140 BPM. At 190 ms, beside a
-# "fife" shortened unevenly to 180 ms and a "niner" that festival's slt speaks faster, 213 of 216
+# "fife" shortened unevenly to 180 ms (and the "niner" then spoken by festival's slt), 213 of 216
 # bars of a digit and "oh" were heard right in the Tactical reading (202 before). A shorter "oh"
 # (135-160 ms) was heard as "twelve" less often but was lost at the end of a bar ("one oh" heard as
 # "one"), which the renderer's two fades over the clip's end decide.
@@ -93,7 +101,7 @@ WORD_SETTINGS = {
         "four": {"share": 0.0, "seconds": 0.135},
         "five": {"share": 0.25},
         "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
-        "seven": {"share": 0.0, "lift": False},
+        "seven": {"share": 0.0, "lift": False, "seconds": 0.190},
         "eight": {"share": 0.0, "seconds": 0.150},
         "nine": {"share": 0.25},
         "tree": {"share": 0.0, "seconds": 0.135},
@@ -111,7 +119,7 @@ WORD_SETTINGS = {
         "one": {"share": 1.0, "seconds": 0.150},
         "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
         "three": {"seconds": 0.150},
-        "four": {"seconds": 0.135},
+        "four": {"seconds": 0.150},
         "five": {"share": 0.0, "seconds": 0.170},
         "six": {"share": 1.0},
         "seven": dict(_SLT_HTS, share=0.5),
@@ -119,7 +127,7 @@ WORD_SETTINGS = {
         "nine": {"share": 1.0, "seconds": 0.150},
         "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
         "fife": {"share": 0.0, "seconds": 0.180, "method": "vowels", "keep": 0.5},
-        "niner": dict(_SLT_HTS, share=1.0),
+        "niner": {"share": 0.5, "seconds": 0.185, "method": "vowels", "keep": 0.5},
         "ten": dict(_SLT_HTS, share=0.75),
         "twelve": dict(_SLT_HTS, share=0.0),
         "time": dict(_SLT_HTS, share=0.0),
@@ -137,7 +145,10 @@ METER_WORD_SETTINGS = {
     # At a digit's settings "three" (made short) and the male "five" were often taken for the
     # Tactical "tree" and "fife": here they keep the voice's own settings.
     "male": {"three": {}, "five": {}},
-    "female": {"three": {"share": 0.5, "method": "vowels", "keep": 0.5}},
+    # The female "four" of a bar number is longer than its meter number: after "three" at 128-132
+    # BPM, "three four time" was heard as "three eight four time" at 150 ms (seed 7: 125 of 134
+    # bars with a time-signature preview heard right, 129 at 135 ms).
+    "female": {"three": {"share": 0.5, "method": "vowels", "keep": 0.5}, "four": {"seconds": 0.135}},
 }
 
 # Numbers above twelve have two syllables or more ("sixteen", "thirty two"). Squeezed into one eighth
