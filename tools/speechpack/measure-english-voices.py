@@ -6,7 +6,7 @@ pocketsphinx-en-us and sox (and Debian's own python3, where python3-pocketsphinx
     measure-english-voices.py [--build BUILD_DIR] [--pack speech.pak] [--voices male,female]
                               [--modes standard,tactical] [--songs demanding,steady,ramps]
                               [--previews all,meter,tempo,none] [--seed N] [--jobs N]
-                              [--keep FOLDER] [--verbose]
+                              [--offsets N] [--keep FOLDER] [--verbose]
 
 For every voice and reading mode, cuewright-render-cues (built with the plug-in, in BUILD_DIR/tools)
 renders cue tracks through the plug-in's planner and renderer, at 48 kHz, of three songs:
@@ -33,6 +33,12 @@ apart; a confusion table of the digits of two-digit bar numbers (each digit said
 heard in its place: another digit there is the worst a cue track can do, bar 17 heard as bar 12);
 and whether the two-syllable meter numbers are heard when spoken alone. --verbose lists every
 misheard bar.
+
+What a bar is heard as can depend on where its sounds fall on the recogniser's 10 ms frames: the
+same two clips may be heard right in one bar and wrong in the next, where the bar starts a few
+samples later. --offsets N hears every bar N times, its start moved by a fraction of a frame each
+time; every figure then counts hearings rather than bars, and a word misheard at one offset only
+is told apart from one misheard at all of them.
 """
 
 import argparse
@@ -209,7 +215,7 @@ def cut_bars(args, voice, mode, song, previews, work):
 
     bars_folder = os.path.join(work, name)
     os.makedirs(bars_folder, exist_ok=True)
-    pad_before = b"\0\0" * int(0.25 * rate)
+    frame = rate // 100
     pad_after = b"\0\0" * int(0.4 * rate)
     grammar, dictionary = grammar_files(work, mode)
     bars = []
@@ -218,15 +224,17 @@ def cut_bars(args, voice, mode, song, previews, work):
             bar, start, end, bpm, num, den, kinds, keys = line.rstrip("\n").split("\t")
             first = int(int(start) * rate / TRACK_RATE)
             last = int(int(end) * rate / TRACK_RATE)
-            wav = os.path.join(bars_folder, "bar%04d.wav" % int(bar))
-            write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
             keys = keys.split()
             words = [w for k in keys for w in expected_words(k)]
             digits = sum(1 for k in keys if k.split("/")[2] in DIGIT_WORDS)
             eighths = max(1, int(num) * 8 // int(den))
-            bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
-                         "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
-                         "crowded": len(keys) > eighths, "job": (wav, grammar, dictionary)})
+            for offset in range(args.offsets):
+                wav = os.path.join(bars_folder, "bar%04d-%d.wav" % (int(bar), offset))
+                pad_before = b"\0\0" * (int(0.25 * rate) + frame * offset // args.offsets)
+                write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
+                bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
+                             "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
+                             "crowded": len(keys) > eighths, "job": (wav, grammar, dictionary)})
     return bars
 
 
@@ -371,6 +379,8 @@ def main():
     parser.add_argument("--previews", default=",".join(PREVIEWS))
     parser.add_argument("--seed", type=int, default=2024, help="makes the demanding and ramping songs")
     parser.add_argument("--jobs", type=int, default=3, help="recogniser processes (default: 3)")
+    parser.add_argument("--offsets", type=int, default=1, help="hear every bar this often, moved by a fraction of "
+                        "the recogniser's frame each time (default: 1)")
     parser.add_argument("--keep", help="keep the tracks and bars in this folder")
     parser.add_argument("--verbose", action="store_true", help="list every misheard bar")
     args = parser.parse_args()
@@ -378,6 +388,8 @@ def main():
     args.previews = args.previews.split(",")
     if any(s not in SONGS for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
         parser.error("unknown song or preview choice")
+    if args.offsets < 1:
+        parser.error("--offsets must be 1 or more")
 
     args.pack = os.path.abspath(args.pack or os.path.join(args.build, "tools", "speech", "speech.pak"))
     args.renderer = os.path.abspath(os.path.join(args.build, "tools", "cuewright-render-cues"))
