@@ -65,26 +65,25 @@ MANDARIN = {
 # well under their slot: from 132 to 160 BPM, a word that fills nearly all of its slot leaves 0-30 ms
 # of silence before the next one, which the recogniser hears as the closure of a "t" ("one oh" heard
 # as "one twelve", "four" as "four two"); a shorter word leaves a pause that sounds like one. Too
-# short is lost or heard as "oh": the female "four" at 135 ms was heard as "oh" after "niner" (and
-# digits of two-digit bar numbers heard wrong 11 times in the tool's tracks), at 150 ms 7 times.
+# short is lost or heard as "oh": the female "four" at 135 ms was heard as "oh" after "niner".
 #
 # "method": "vowels" shortens the word unevenly (shortened_unevenly). The male "six" so made, at most
 # 170 ms, was heard right in 39 of 40 random bars (96-140 BPM), evenly shortened to the same length
 # in 36, at its old length (193 ms, which left so short a pause that "six seven" was heard as "six
-# two one") in 38. Not every word gains: the male "seven" made shorter than 180 ms, evenly or not,
-# is heard as "ten". The female "niner" so made (177 ms, from flite's slt) left the digits of
-# two-digit bar numbers heard as another digit or with a digit heard between them 8 times in the
-# measurement tool's tracks (seeds 2024 and 7, every preview choice, both readings); festival's slt
-# speaking it faster (196 ms), 14 times, mostly "seven niner" heard as "seven oh" and "niner four"
-# as "niner two oh"; at 202 ms, "niner oh" was heard as "niner eight oh" (the closure again).
+# two one") in 38. The female "niner" so made (177 ms, from flite's slt), with the female "four" at
+# 150 ms, left a digit of a two-digit bar number heard as another, or a digit heard between the two,
+# 8 times in the measurement tool's tracks (seeds 2024 and 7, every preview choice, both readings);
+# festival's slt speaking "niner" faster (196 ms) and "four" at 135 ms, 14 times ("seven niner"
+# heard as "seven oh", "niner four" as "niner two oh"); the same "niner" at 202 ms was heard as
+# "niner eight" before "oh" (the closure again). Not every word gains: the male "seven" made
+# shorter than 180 ms, evenly or not, is heard as "ten", and at 184 ms it left at 140 BPM the gap
+# that is heard as a "t" ("seven seven" heard as "seven ten"), as 203 ms leaves it at 133 BPM.
 #
 # "lift": False leaves the word's quiet parts as the synthesiser made them (lift_consonants). The
 # male "seven" ends in a long, quiet "n": lifted, it filled the few milliseconds before the next word
 # at 132-140 BPM, and "seven seven" was heard as "seven ten" or "seven two one", "seven six" as
 # "seven two two"; unlifted, 285 and 288 of 288 such bars were heard right (standard, tactical),
-# lifted 278 and 276. At 184 ms instead of 203 it leaves a pause at 133 BPM too, where "seven six"
-# was still heard as "seven two two": digits heard as another or between two fell from 8 to 2 in
-# the measurement tool's tracks.
+# lifted 278 and 276.
 #
 # The female "oh" after "fife" or "niner" was heard as "twelve" at 132-140 BPM. At 190 ms, beside a
 # "fife" shortened unevenly to 180 ms (and the "niner" then spoken by festival's slt), 213 of 216
@@ -101,7 +100,7 @@ WORD_SETTINGS = {
         "four": {"share": 0.0, "seconds": 0.135},
         "five": {"share": 0.25},
         "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
-        "seven": {"share": 0.0, "lift": False, "seconds": 0.190},
+        "seven": {"share": 0.0, "lift": False},
         "eight": {"share": 0.0, "seconds": 0.150},
         "nine": {"share": 0.25},
         "tree": {"share": 0.0, "seconds": 0.135},
