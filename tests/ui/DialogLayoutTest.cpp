@@ -243,26 +243,33 @@ TEST_F (DialogWindowsOnDesktop, RealWindowsAtFullAndThreeQuarterScale)
 TEST_F (DialogWindowsOnDesktop, EveryMessageIsShownWholeWithoutScrollingAtEveryScaleInBothLanguages)
 {
     // The message box wraps its text narrower than the dialog's margins (its own border and
-    // indent): a height measured at the margins' width left the last line of a message, the
-    // replace question's "Continue?", below the box in the smallest window.
+    // indent) and the window's edge takes a pixel on each side: measured without them, the
+    // replace question's last line ("Continue?") was scrolled out of the box in the smallest window.
     const std::function<juce::String()> messages[] = { textReplaceTimelineQuestion, textMidiImportNoticeBody,
                                                        textImportedTimelineInvalid, textDescribeIssueFirst,
                                                        textUpdateCheckFailed, textCannotReachUpdateServer,
                                                        textCannotOpenBrowser };
-
+    juce::StringArray texts;
     const auto stored = getUiLanguage();
 
     for (const auto language : { UiLanguage::english, UiLanguage::chinese })
     {
         setUiLanguage (language);
 
-        for (const auto s : { 0.75f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 2.0f })
+        for (const auto& message : messages)
+            texts.add (message());
+    }
+
+    setUiLanguage (stored);
+
+    for (const auto s : { 0.75f, 0.8f, 0.9f, 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        for (const auto& text : texts)
         {
-            for (const auto& message : messages)
+            for (const auto kind : { Kind::message, Kind::confirm, Kind::confirmWithOption })
             {
-                const auto text = message();
-                SCOPED_TRACE (text + " at " + juce::String (s));
-                open (Kind::confirm, s, text);
+                SCOPED_TRACE (text + " at " + juce::String (s) + " in the " + name (kind));
+                open (kind, s, text);
 
                 auto* dialog = DialogDriver::topDialog();
                 ASSERT_NE (dialog, nullptr);
@@ -270,7 +277,7 @@ TEST_F (DialogWindowsOnDesktop, EveryMessageIsShownWholeWithoutScrollingAtEveryS
                 ASSERT_NE (editor, nullptr);
 
                 EXPECT_FALSE (editor->areScrollbarsShown());
-                // The last line down to its baseline inside the box (its text height counts the indent above it).
+                // The last line down to its baseline inside the box (the text's height counts the indent above it).
                 EXPECT_LE (editor->getTextHeight() - editor->getFont().getDescent(), editor->getHeight() - editor->getBorder().getTopAndBottom());
 
                 juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
@@ -278,8 +285,6 @@ TEST_F (DialogWindowsOnDesktop, EveryMessageIsShownWholeWithoutScrollingAtEveryS
             }
         }
     }
-
-    setUiLanguage (stored);
 }
 
 TEST_F (DialogWindowsOnDesktop, ADialogOverAParentIsCentredOnItAndItsTopSitsJustBelowTheParentsTop)
