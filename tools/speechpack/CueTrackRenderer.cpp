@@ -22,8 +22,10 @@
 // Bars are placed by tempo; the track ends where bar N + 1 would start.
 //
 // cues.tsv gets one line per bar that speaks: bar, first sample, end sample (the next bar's first
-// sample), tempo, numerator, denominator, the kinds of its cues (bar, meter, tempo joined by "+")
-// and its speech keys in speaking order, separated by blanks.
+// sample), tempo, numerator, denominator, the kinds of its cues (bar, meter, tempo joined by "+"),
+// its speech keys in speaking order, separated by blanks, and the number of slots its cues hold (the
+// keys of previews not announced too, which decide with the others whether the bar's words are laid
+// on eighths or, crowded, on sixteenths).
 
 #include "cues/CuePlanner.h"
 #include "cues/CueRenderer.h"
@@ -166,10 +168,15 @@ namespace
     juce::String describeBars (const Timeline& timeline, const CueList& cues)
     {
         std::map<juce::int32, std::vector<const Cue*>> bars;
+        std::map<juce::int32, int> heldSlots;
 
         for (const auto& cue : cues)
+        {
+            heldSlots[cue.bar] += cue.speechKeys.size();
+
             if (cue.enabled && ! cue.speechKeys.isEmpty())
                 bars[cue.bar].push_back (&cue);
+        }
 
         juce::String text;
 
@@ -190,7 +197,7 @@ namespace
             const auto [num, den] = timeline.timeSignatureAtBar (bar);
 
             text << bar << "\t" << start << "\t" << end << "\t" << juce::String (timeline.tempoAtBar (bar).first, 3) << "\t" << num
-                 << "\t" << den << "\t" << kinds.joinIntoString ("+") << "\t" << keys.joinIntoString (" ") << "\n";
+                 << "\t" << den << "\t" << kinds.joinIntoString ("+") << "\t" << keys.joinIntoString (" ") << "\t" << heldSlots[bar] << "\n";
         }
 
         return text;

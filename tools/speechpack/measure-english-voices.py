@@ -28,8 +28,8 @@ cue words. A bar counts as recognised when the words heard are exactly the words
 The report gives, per voice and mode, for the bars at 140 BPM or slower whose words fit their
 eighth-note slots: the share recognised per track and over all tracks, by kind of bar (bar number
 alone, with a time-signature preview, with a tempo preview); the bars at 160 BPM and the crowded bars
-(more words than eighth notes, so that the renderer lays them on sixteenths and the words overlap)
-apart; a confusion table of the digits of two-digit bar numbers (each digit said, against the word
+(more words than eighth notes, counting the words of previews not announced, which hold their
+slots, so that the renderer lays them on sixteenths and the words overlap) apart; a confusion table of the digits of two-digit bar numbers (each digit said, against the word
 heard in its place: another digit there is the worst a cue track can do, bar 17 heard as bar 12);
 and whether the two-syllable meter numbers are heard when spoken alone. --verbose lists every
 misheard bar.
@@ -221,7 +221,7 @@ def cut_bars(args, voice, mode, song, previews, work):
     bars = []
     with open(cues) as c:
         for line in c:
-            bar, start, end, bpm, num, den, kinds, keys = line.rstrip("\n").split("\t")
+            bar, start, end, bpm, num, den, kinds, keys, held = line.rstrip("\n").split("\t")
             first = int(int(start) * rate / TRACK_RATE)
             last = int(int(end) * rate / TRACK_RATE)
             keys = keys.split()
@@ -234,7 +234,7 @@ def cut_bars(args, voice, mode, song, previews, work):
                 write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
                 bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
                              "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
-                             "crowded": len(keys) > eighths, "job": (wav, grammar, dictionary)})
+                             "crowded": int(held) > eighths, "job": (wav, grammar, dictionary)})
     return bars
 
 
