@@ -8,7 +8,7 @@
 #include "harness/SettingsPanelTestAccess.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
-#include "support/OnDemandRepaints.h"
+#include "harness/XServerEvents.h"
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +62,10 @@ struct EditorKeysOnDesktop : ::testing::Test
             // The server's focus events, which the window takes before any key a user presses
             // (the keys here go to the window directly), are handled now, not in the middle of the
             // test: the first one puts the focus on the window itself, and one saying another
-            // test's window took the focus sends this round back to ask again.
+            // test's window took the focus sends this round back to ask again. On a busy machine
+            // they may still be on their way after a while: the server is asked for all of them.
             MessagePump::runFor (20);
-            OnDemandRepaints::handleWaitingEvents();
+            XServerEvents::handleEverythingSentSoFar();
 
             if (e.hasKeyboardFocus (true))
                 return;
