@@ -330,9 +330,7 @@ void SettingsPanel::setThemePalette (int mode)
     for (auto* label : { &reportIssueHeading, &debugLogHeading, &sampleRateLine, &versionLine })
         label->setColour (juce::Label::textColourId, palette.textSecondary);
 
-    styleFeedbackEditor();
-
-    applyUiScale();
+    applyUiScale(); // styles the report text box too
     catalogue.setThemePalette (palette, juce::jmax (uiScale, 0.75f));
     voicePackTable.updateContent();
     resized();

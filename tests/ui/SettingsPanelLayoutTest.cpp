@@ -76,10 +76,7 @@ TEST_F (SettingsPanelLayout, EveryControlSitsWhereTheDesignUnitsPutItAtEachScale
         SettingsPanel casePanel (caseProcessor);
         casePanel.setUiScale (c.scale);
         if (c.report)
-        {
-            Access::reportIssueToggle (casePanel).setToggleState (true, juce::dontSendNotification);
-            Access::reportIssueToggle (casePanel).onClick();
-        }
+            tick (Access::reportIssueToggle (casePanel));
 
         Access::debugLogEnabled (casePanel) = c.debug;
 
