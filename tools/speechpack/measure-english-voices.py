@@ -4,18 +4,20 @@ cue tracks. Optional: not part of the build or the tests; needs Debian's python3
 pocketsphinx-en-us and sox (and Debian's own python3, where python3-pocketsphinx installs).
 
     measure-english-voices.py [--build BUILD_DIR] [--pack speech.pak] [--voices male,female]
-                              [--modes standard,tactical] [--songs demanding,steady,ramps]
+                              [--modes standard,tactical] [--songs demanding,steady,ramps,numbers]
                               [--previews all,meter,tempo,none] [--seed N] [--jobs N]
                               [--offsets N] [--keep FOLDER] [--verbose]
 
 For every voice and reading mode, cuewright-render-cues (built with the plug-in, in BUILD_DIR/tools)
-renders cue tracks through the plug-in's planner and renderer, at 48 kHz, of three songs:
+renders cue tracks through the plug-in's planner and renderer, at 48 kHz, of four songs:
 - "demanding": tempi from 60 to 160 BPM, meters from 2/4 to 7/8 and 12/8, a tempo or meter change
   every few bars (so many bars carry a tempo preview, a time-signature preview or both), and a custom
   start bar, so that bar numbers run from one to three digits;
 - "steady": 4/4 at 140 BPM (the fastest tempo the voices are made for), bars 1 to 120;
 - "ramps": tempo ramps up and down in steps of a few BPM per bar between 84 and 140 BPM, and meter
-  changes between 4/4, 3/4 and 6/8 every few bars.
+  changes between 4/4, 3/4 and 6/8 every few bars;
+- "numbers": 4/4 at each of nine steady tempi from 84 to 140 BPM, bars 10 to 99 only, so that every
+  pair of digits is heard at every gap the slots leave between them (one track in the report).
 The demanding and ramping songs are made from the seed (--seed), so that settings chosen on one seed
 can be checked on another. Each song with changes is rendered once per preview choice (--previews:
 both previews announced, only the time-signature preview, only the tempo preview, none; a preview
@@ -29,8 +31,10 @@ The report gives, per voice and mode, for the bars at 140 BPM or slower whose wo
 eighth-note slots: the share recognised per track and over all tracks, by kind of bar (bar number
 alone, with a time-signature preview, with a tempo preview); the bars at 160 BPM and the crowded bars
 (more words than eighth notes, counting the words of previews not announced, which hold their
-slots, so that the renderer lays them on sixteenths and the words overlap) apart; a confusion table of the digits of two-digit bar numbers (each digit said, against the word
-heard in its place: another digit there is the worst a cue track can do, bar 17 heard as bar 12);
+slots, so that the renderer lays them on sixteenths and the words overlap) apart; a confusion table
+of the digits of two-digit bar numbers (each digit said, against the word heard in its place:
+another digit there is the worst a cue track can do, bar 17 heard as bar 12; a lost digit, bar 33
+heard as bar 3, is next);
 and whether the two-syllable meter numbers are heard when spoken alone. --verbose lists every
 misheard bar.
 
@@ -120,6 +124,16 @@ def ramps_timeline(seed):
             next_meter += rng.randint(3, 8)
     lines.append("bars %d" % bars)
     return "\n".join(lines) + "\n"
+
+
+# Every two-digit bar number at each of these tempi: the gap a word leaves before the next one
+# depends on the tempo, and a pair of digits misheard at 132 BPM may be heard right at 124 and 140.
+NUMBERS_TEMPI = [84, 96, 108, 116, 124, 128, 132, 136, 140]
+
+
+def numbers_timeline(tempo):
+    """A song in 4/4 at a steady tempo, bars 1 to 99; only its two-digit bars are heard."""
+    return "rate %d\ntempo 1 1 %d\nmeter 1 4 4\nbars 99\n" % (TRACK_RATE, tempo)
 
 
 SONGS = {"demanding": demanding_timeline, "steady": steady_timeline, "ramps": ramps_timeline}
@@ -227,12 +241,14 @@ def cut_bars(args, voice, mode, song, previews, work):
             keys = keys.split()
             words = [w for k in keys for w in expected_words(k)]
             digits = sum(1 for k in keys if k.split("/")[2] in DIGIT_WORDS)
+            if song.startswith("numbers") and digits != 2:
+                continue
             eighths = max(1, int(num) * 8 // int(den))
             for offset in range(args.offsets):
                 wav = os.path.join(bars_folder, "bar%04d-%d.wav" % (int(bar), offset))
                 pad_before = b"\0\0" * (int(0.25 * rate) + frame * offset // args.offsets)
                 write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
-                bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
+                bars.append({"track": "%s/%s" % ("numbers" if song.startswith("numbers") else song, previews), "bar": int(bar), "bpm": float(bpm),
                              "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
                              "crowded": int(held) > eighths, "job": (wav, grammar, dictionary)})
     return bars
@@ -268,6 +284,10 @@ def align(said, heard):
 def measure(args, voice, mode, work):
     bars = []
     for song in args.songs:
+        if song == "numbers":
+            for tempo in NUMBERS_TEMPI:
+                bars += cut_bars(args, voice, mode, "numbers-%d" % tempo, "none", work)
+            continue
         for previews in (["all"] if song == "steady" else args.previews):
             bars += cut_bars(args, voice, mode, song, previews, work)
     with multiprocessing.Pool(args.jobs) as pool:
@@ -375,7 +395,7 @@ def main():
     parser.add_argument("--pack", help="the speech pack (default: BUILD/tools/speech/speech.pak)")
     parser.add_argument("--voices", default="male,female")
     parser.add_argument("--modes", default="standard,tactical")
-    parser.add_argument("--songs", default="demanding,steady,ramps")
+    parser.add_argument("--songs", default="demanding,steady,ramps,numbers")
     parser.add_argument("--previews", default=",".join(PREVIEWS))
     parser.add_argument("--seed", type=int, default=2024, help="makes the demanding and ramping songs")
     parser.add_argument("--jobs", type=int, default=3, help="recogniser processes (default: 3)")
@@ -386,7 +406,7 @@ def main():
     args = parser.parse_args()
     args.songs = args.songs.split(",")
     args.previews = args.previews.split(",")
-    if any(s not in SONGS for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
+    if any(s not in SONGS and s != "numbers" for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
         parser.error("unknown song or preview choice")
     if args.offsets < 1:
         parser.error("--offsets must be 1 or more")
@@ -402,6 +422,11 @@ def main():
         work = os.path.abspath(args.keep) if args.keep else temporary
         os.makedirs(work, exist_ok=True)
         for song in args.songs:
+            if song == "numbers":
+                for tempo in NUMBERS_TEMPI:
+                    with open(os.path.join(work, "numbers-%d.txt" % tempo), "w") as t:
+                        t.write(numbers_timeline(tempo))
+                continue
             with open(os.path.join(work, song + ".txt"), "w") as t:
                 t.write(SONGS[song](args.seed))
         for voice in args.voices.split(","):
