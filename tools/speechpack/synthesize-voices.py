@@ -79,6 +79,19 @@ MANDARIN = {
 # shorter than 180 ms, evenly or not, is heard as "ten", and at 184 ms it left at 140 BPM the gap
 # that is heard as a "t" ("seven seven" heard as "seven ten"), as 203 ms leaves it at 133 BPM.
 #
+# Every two-digit bar number at nine tempi from 84 to 140 BPM (the tool's "numbers" song) shows the
+# gap at its worst: a word of 195-205 ms leaves 10-35 ms before the next at 124-140 BPM. After the
+# female "six", "seven" and "eight" (199-204 ms) "five" was heard as "time", and the female "three"
+# shortened evenly was lost after another digit ("three three" heard as "three" in 29 of 36
+# hearings). With the female "three", "five", "six" and "eight" shortened unevenly to 150-175 ms and
+# the female "seven" shortened by sox alone, 3230 of 3240 hearings of the Standard reading were right
+# (every number, nine tempi, four offsets each), 3166 before; 3234 of the Tactical, 3230 before. The
+# female "seven" does not survive shortening: under 195 ms, from either engine, evenly or not, it is
+# lost or heard as "ten", so "seven seven" and "seven oh" are still heard now and then as "seven
+# ten" and "seven ten oh" at 128-136 BPM. The male "eight" spoken a little faster by rms: "eight
+# eight" heard as "eight" in 6 of 36 hearings of the Tactical reading before, in none after; as a
+# meter number it keeps its old settings, at which "seven eight time" is heard right at 132 BPM.
+#
 # "lift": False leaves the word's quiet parts as the synthesiser made them (lift_consonants). The
 # male "seven" ends in a long, quiet "n": lifted, it filled the few milliseconds before the next word
 # at 132-140 BPM, and "seven seven" was heard as "seven ten" or "seven two one", "seven six" as
@@ -101,7 +114,7 @@ WORD_SETTINGS = {
         "five": {"share": 0.25},
         "six": {"share": 0.0, "seconds": 0.170, "method": "vowels", "keep": 0.5},
         "seven": {"share": 0.0, "lift": False},
-        "eight": {"share": 0.0, "seconds": 0.150},
+        "eight": {"share": 0.5, "seconds": 0.150},
         "nine": {"share": 0.25},
         "tree": {"share": 0.0, "seconds": 0.135},
         "fife": {"share": 0.25},
@@ -117,12 +130,12 @@ WORD_SETTINGS = {
         "oh": {"share": 1.0, "seconds": 0.190},
         "one": {"share": 1.0, "seconds": 0.150},
         "two": dict(_SLT_HTS, share=1.0, seconds=0.170),
-        "three": {"seconds": 0.150},
+        "three": {"seconds": 0.150, "method": "vowels", "keep": 0.5},
         "four": {"seconds": 0.150},
-        "five": {"share": 0.0, "seconds": 0.170},
-        "six": {"share": 1.0},
-        "seven": dict(_SLT_HTS, share=0.5),
-        "eight": {"share": 0.75},
+        "five": {"seconds": 0.170, "method": "vowels", "keep": 0.5},
+        "six": {"seconds": 0.175, "method": "vowels", "keep": 0.5},
+        "seven": dict(_SLT_HTS, share=0.0),
+        "eight": {"seconds": 0.175, "method": "vowels", "keep": 0.5},
         "nine": {"share": 1.0, "seconds": 0.150},
         "tree": dict(_SLT_HTS, share=0.5, seconds=0.170),
         "fife": {"share": 0.0, "seconds": 0.180, "method": "vowels", "keep": 0.5},
@@ -143,7 +156,7 @@ METER_KEY = "atom/en/timesig/"
 METER_WORD_SETTINGS = {
     # At a digit's settings "three" (made short) and the male "five" were often taken for the
     # Tactical "tree" and "fife": here they keep the voice's own settings.
-    "male": {"three": {}, "five": {}},
+    "male": {"three": {}, "five": {}, "eight": {"share": 0.0, "seconds": 0.150}},
     # The female "four" of a bar number is longer than its meter number: after "three" at 128-132
     # BPM, "three four time" was heard as "three eight four time" at 150 ms (seed 7: 125 of 134
     # bars with a time-signature preview heard right, 129 at 135 ms).
