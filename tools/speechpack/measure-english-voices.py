@@ -136,7 +136,15 @@ def numbers_timeline(tempo):
     return "rate %d\ntempo 1 1 %d\nmeter 1 4 4\nbars 99\n" % (TRACK_RATE, tempo)
 
 
+def song_timelines(song, seed):
+    """The timelines a song is rendered from, by name: the song's own, or one per tempo for "numbers"."""
+    if song == "numbers":
+        return {"numbers-%d" % tempo: numbers_timeline(tempo) for tempo in NUMBERS_TEMPI}
+    return {song: SONGS[song](seed)}
+
+
 SONGS = {"demanding": demanding_timeline, "steady": steady_timeline, "ramps": ramps_timeline}
+SONG_NAMES = list(SONGS) + ["numbers"]
 PREVIEWS = ["all", "meter", "tempo", "none"]
 
 
@@ -213,10 +221,11 @@ def grammar_files(work, mode):
     return grammar, dictionary
 
 
-def cut_bars(args, voice, mode, song, previews, work):
-    """Renders the song's track and cuts it into one 16 kHz file per bar that speaks."""
-    name = "%s-%s-%s-%s" % (voice, mode, song, previews)
-    timeline = os.path.join(work, song + ".txt")
+def cut_bars(args, voice, mode, song, timeline_name, previews, work):
+    """Renders the track of one of the song's timelines and cuts it into one 16 kHz file per bar that
+    speaks (for "numbers", per two-digit bar)."""
+    name = "%s-%s-%s-%s" % (voice, mode, timeline_name, previews)
+    timeline = os.path.join(work, timeline_name + ".txt")
     track = os.path.join(work, name + ".wav")
     cues = os.path.join(work, name + ".tsv")
     subprocess.run([args.renderer, "--pack", args.pack, "--voice", voice, "--language", "en", "--mode", mode,
@@ -241,14 +250,14 @@ def cut_bars(args, voice, mode, song, previews, work):
             keys = keys.split()
             words = [w for k in keys for w in expected_words(k)]
             digits = sum(1 for k in keys if k.split("/")[2] in DIGIT_WORDS)
-            if song.startswith("numbers") and digits != 2:
+            if song == "numbers" and digits != 2:
                 continue
             eighths = max(1, int(num) * 8 // int(den))
             for offset in range(args.offsets):
                 wav = os.path.join(bars_folder, "bar%04d-%d.wav" % (int(bar), offset))
                 pad_before = b"\0\0" * (int(0.25 * rate) + frame * offset // args.offsets)
                 write_mono16(wav, rate, pad_before + frames[2 * first:2 * last] + pad_after)
-                bars.append({"track": "%s/%s" % ("numbers" if song.startswith("numbers") else song, previews), "bar": int(bar), "bpm": float(bpm),
+                bars.append({"track": "%s/%s" % (song, previews), "bar": int(bar), "bpm": float(bpm),
                              "meter": "%s/%s" % (num, den), "kinds": kinds, "words": words, "digits": digits,
                              "crowded": int(held) > eighths, "job": (wav, grammar, dictionary)})
     return bars
@@ -284,12 +293,11 @@ def align(said, heard):
 def measure(args, voice, mode, work):
     bars = []
     for song in args.songs:
-        if song == "numbers":
-            for tempo in NUMBERS_TEMPI:
-                bars += cut_bars(args, voice, mode, "numbers-%d" % tempo, "none", work)
-            continue
-        for previews in (["all"] if song == "steady" else args.previews):
-            bars += cut_bars(args, voice, mode, song, previews, work)
+        # The numbers are heard without previews (their tempo never changes), the steady song with.
+        choices = {"numbers": ["none"], "steady": ["all"]}.get(song, args.previews)
+        for timeline_name in args.timelines[song]:
+            for previews in choices:
+                bars += cut_bars(args, voice, mode, song, timeline_name, previews, work)
     with multiprocessing.Pool(args.jobs) as pool:
         heard = pool.map(recognise, [b["job"] for b in bars], chunksize=8)
     for b, words in zip(bars, heard):
@@ -406,7 +414,7 @@ def main():
     args = parser.parse_args()
     args.songs = args.songs.split(",")
     args.previews = args.previews.split(",")
-    if any(s not in SONGS and s != "numbers" for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
+    if any(s not in SONG_NAMES for s in args.songs) or any(p not in PREVIEWS for p in args.previews):
         parser.error("unknown song or preview choice")
     if args.offsets < 1:
         parser.error("--offsets must be 1 or more")
@@ -421,14 +429,13 @@ def main():
     with tempfile.TemporaryDirectory() as temporary:
         work = os.path.abspath(args.keep) if args.keep else temporary
         os.makedirs(work, exist_ok=True)
+        args.timelines = {}
         for song in args.songs:
-            if song == "numbers":
-                for tempo in NUMBERS_TEMPI:
-                    with open(os.path.join(work, "numbers-%d.txt" % tempo), "w") as t:
-                        t.write(numbers_timeline(tempo))
-                continue
-            with open(os.path.join(work, song + ".txt"), "w") as t:
-                t.write(SONGS[song](args.seed))
+            timelines = song_timelines(song, args.seed)
+            args.timelines[song] = list(timelines)
+            for timeline_name, text in timelines.items():
+                with open(os.path.join(work, timeline_name + ".txt"), "w") as t:
+                    t.write(text)
         for voice in args.voices.split(","):
             for mode in args.modes.split(","):
                 report(voice, mode, measure(args, voice, mode, work), args.verbose)
