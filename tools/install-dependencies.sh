@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
+    # applies cmake/juce-patches to the build tree's copy of JUCE
+    patch
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     # synthetic pointer events for the drag-out test (XTEST)
     libxtst-dev
