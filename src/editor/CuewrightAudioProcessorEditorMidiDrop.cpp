@@ -291,7 +291,7 @@ void CuewrightAudioProcessorEditor::finishMidiImport (PendingMidiImport record)
         if (record.replacesSession)
             processor.clearSession();
 
-        processor.applyMidiImportResult (*record.timeline, record.path);
+        processor.applyMidiImportResult (std::move (*record.timeline), record.path);
         refreshStatus();
         repaintStatusArea();
 

@@ -206,8 +206,9 @@ public:
     void importMidiFile (const juce::String& path, std::function<void (MidiImportResult)> callback);
 
     /** Stores an accepted imported timeline, logs the import and requests generation. Returns an
-        empty text. Message thread. */
-    juce::String applyMidiImportResult (const Timeline& timeline, const juce::String& path);
+        empty text. Message thread; takes time in step with the timeline only to take it over (the
+        import's table is logged from a background job). */
+    juce::String applyMidiImportResult (Timeline timeline, const juce::String& path);
 
     //==============================================================================
     // Generation and cue audio
@@ -312,6 +313,9 @@ private:
     bool showCueWaveform (const juce::String& path, juce::int64 hash, const juce::MemoryBlock& waveform);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
     void followEngineSampleRate();
+
+    /** "Sample rate differs…": advising a new record pass where one can run, else a new import. */
+    juce::String sampleRateMismatchMessage() const;
     void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next, const juce::String& sourcePath = {},
                              juce::int64 sourceHash = 0);
     void dropPlaybackBuffer();

@@ -202,6 +202,7 @@ TEST_F (ProcessorSettings, EveryStateMessageComesBackAsTheSameMessageInTheOtherL
         { WorkflowState::Generating,      "generating",                 textGeneratingSpeech },
         { WorkflowState::Ready,           "complete",                   textGenerationComplete },
         { WorkflowState::Error,           "sample rate",                textSampleRateDiffers },
+        { WorkflowState::Error,           "sample rate, import again",  textSampleRateDiffersImportAgain },
         { WorkflowState::Error,           "recording failed",           textRecordingFailed },
         { WorkflowState::Error,           "generation failed",          textSpeechGenerationFailed },
         { WorkflowState::Error,           "pack corrupt",               textSpeechPackCorrupt },
