@@ -149,7 +149,9 @@ public:
     void setSpeechVoicePack (SpeechVoicePack pack);
     void setAnnouncementLanguage (AnnouncementLanguage language);
 
-    /** Clamps the bar range against the stored timeline (custom start 0..9999, end 1..last bar). */
+    /** Clamps the bar range to the bars the window can show: with a stored timeline both custom
+        bars to 1..its last bar (the end at least the start when both are on), without one to
+        1..9999 (a switched-on end bar to 1). */
     BarAnnouncementOptions normaliseBarAnnouncementOptions (BarAnnouncementOptions options) const;
 
     /** The user's explicit choice; choosing the interface's language clears the override. */

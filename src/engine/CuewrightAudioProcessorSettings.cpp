@@ -208,7 +208,11 @@ BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarAnnouncementOptions 
 
 BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarOptionsFor (BarAnnouncementOptions options, const Timeline& timeline)
 {
-    options.customStartBar = juce::jlimit (0, 9999, options.customStartBar);
+    // What is kept is what the window shows and the cues speak: the window's bar fields start at
+    // bar 1 and, with a timeline, end at its last bar. A start of 0 would have bar 1 spoken as "2"
+    // while the window shows 1; one past the last bar would silence every bar.
+    const auto lastBar = timeline.isValid() ? juce::jmax (1, timeline.totalBars) : 9999;
+    options.customStartBar = juce::jlimit (1, lastBar, options.customStartBar);
 
     if (options.useCustomEndBar)
     {
@@ -217,7 +221,7 @@ BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarOptionsFor (BarAnnou
     }
     else
     {
-        options.customEndBar = options.customEndBar <= 0 ? 1 : juce::jmin (options.customEndBar, 9999);
+        options.customEndBar = juce::jlimit (1, lastBar, options.customEndBar);
     }
 
     if (options.useCustomStartBar && options.useCustomEndBar && options.customEndBar < options.customStartBar)
