@@ -200,6 +200,12 @@ public:
     /** The user's "clear": resetSession, then deletes the session's cue files. Message thread. */
     void clearSession();
 
+    /** Advanced whenever the session a question to the user was about is overtaken: its timeline
+        replaced or forgotten (a restore, a clear, an import, a record pass) or the engine's sample
+        rate changed. A decision taken against one value must not be acted on under another.
+        Any thread. */
+    juce::uint32 getSessionGeneration() const noexcept { return sessionGeneration.load(); }
+
     //==============================================================================
     // MIDI import
 
@@ -386,6 +392,7 @@ private:
     std::atomic<bool> generationRunWorking { false };         // from the request that starts a run until its result
     std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
     std::atomic<juce::uint32> generationEpoch { 0 };         // the session a requested run belongs to
+    std::atomic<juce::uint32> sessionGeneration { 0 };       // see getSessionGeneration
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
     JobThreads jobThreads;                                    // any thread; joined by the destructor
     std::atomic<bool> shuttingDown { false };                 // background work stopped (window closed)

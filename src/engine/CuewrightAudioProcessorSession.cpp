@@ -13,6 +13,7 @@ void CuewrightAudioProcessor::storeSessionTimeline (SessionTimeline timeline)
     const auto normalised = normaliseBarOptionsFor (cueSettingsCopy().barOptions, timeline);
 
     ++sessionEpoch;
+    ++sessionGeneration;
     sessionTimeline.set (std::move (timeline));
     publishTimelineStatus();
 
@@ -71,6 +72,7 @@ void CuewrightAudioProcessor::resetSession()
     }
 
     ++sessionEpoch;
+    ++sessionGeneration;
     sessionTimeline.set (SessionTimeline());
 
     {
