@@ -8,7 +8,7 @@
 //   longestDispatchMs the longest dispatch of the message loop in that time (CPU time of the
 //                     message thread): how long the window and the host could not react
 //   saveMs, stateMB   the host saving the project afterwards (getStateInformation, CPU time of
-//                     the calling thread) and its size
+//                     the calling thread, the second of two saves) and its size
 //   restoreMs         the host reopening the project from that state (CPU time)
 //   restored          1 when the reopened project holds the imported timeline again, else 0
 //   tempoChanges      the tempo changes the stored timeline holds (0 when the file was refused)
@@ -194,13 +194,20 @@ void MidiDropImport (benchmark::State& state)
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count());
 
-        // The host saves the project and opens it again.
+        // The host saves the project and opens it again; measured alone, once the generation the
+        // import started and every job have ended.
         processor.stopAllWork();
+        processor.stopThread (60000);
+        processor.waitForBackgroundJobs (60000);
         const auto timeline = processor.getSessionTimeline();
         tempoChanges = timeline->isValid() ? (double) timeline->tempoChanges.size() : 0.0;
 
-        auto t0 = threadCpuMs();
+        // Saved twice, the second save counted: the first one's cost also depends on how much
+        // freed memory the import left for it to reuse (on a virtual machine, touching fresh pages
+        // can cost more than the save itself), and hosts save a project many times.
         juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        auto t0 = threadCpuMs();
         processor.getStateInformation (saved);
         saveMs = std::max (saveMs, threadCpuMs() - t0);
         stateMb = (double) saved.getSize() / (1024.0 * 1024.0);
