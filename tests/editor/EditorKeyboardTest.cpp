@@ -40,36 +40,14 @@ struct EditorKeysOnDesktop : ::testing::Test
         auto& e = editor();
         e.addToDesktop (0);
         e.setVisible (true);
-        takeFocus();
-        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window never got the keyboard focus";
-    }
+        e.toFront (true);
+        ASSERT_TRUE (MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 5000)) << "the window never got the keyboard focus";
 
-    /** The X server gives the focus asynchronously, and a window of another test on the shared
-        screen may take it for a moment: ask again until the window has it. */
-    void takeFocus()
-    {
-        auto& e = editor();
-
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            if (! e.hasKeyboardFocus (true))
-            {
-                e.toFront (true);
-                e.grabKeyboardFocus();
-                MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
-            }
-
-            // The server's focus events, which the window takes before any key a user presses
-            // (the keys here go to the window directly), are handled now, not in the middle of the
-            // test: the first one puts the focus on the window itself, and one saying another
-            // test's window took the focus sends this round back to ask again. On a busy machine
-            // they may still be on their way after a while: the server is asked for all of them.
-            MessagePump::runFor (20);
-            XServerEvents::handleEverythingSentSoFar();
-
-            if (e.hasKeyboardFocus (true))
-                return;
-        }
+        // The server's focus events, which the window takes before any key a user presses (the
+        // keys here go to the window directly), are handled now, not in the middle of the test:
+        // the first one puts the focus on the window itself.
+        XServerEvents::handleEverythingSentSoFar();
+        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window lost the keyboard focus to its own focus events";
     }
 
     void TearDown() override
@@ -146,11 +124,6 @@ struct EditorKeysOnDesktop : ::testing::Test
     {
         std::vector<std::string> names;
 
-        // A walk starts where the test left the focus; lost to another window, it starts from the
-        // window itself, as the test began.
-        if (focusName() == "nothing")
-            takeFocus();
-
         for (int i = 0; i < count; ++i)
         {
             press (key);
@@ -180,11 +153,6 @@ TEST_F (EditorKeysOnDesktop, TheWindowStartsWithTheFocusOnItselfSoReturnAndSpace
     auto& e = editor();
     ASSERT_TRUE (putWindowInState (window.processor(), e, ShownState::ready));
     e.refreshStatus();
-
-    // Lost to another test's window on the shared screen, the focus is asked for again as at the
-    // start; nothing of this window may have taken it meanwhile.
-    if (focusName() == "nothing")
-        takeFocus();
 
     EXPECT_EQ (focusName(), "window");
 

@@ -25,8 +25,7 @@ namespace
 {
 /** This process's top-level windows on the display (those whose _NET_WM_PID is ours; JUCE marks
     every window it makes, the plug-in's copy of JUCE too), counted by the X server itself: a window
-    the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. Other
-    test processes may share the display. */
+    the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. */
 int topLevelWindowCount()
 {
     auto* display = XOpenDisplay (nullptr);
@@ -68,7 +67,7 @@ int topLevelWindowCount()
 
 void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
 {
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
     plugin.prepareToPlay (48000.0, 512);
@@ -93,7 +92,7 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
         if (round == 0 || round == 19)
         {
             // The largest size is cut to the screen's work area when the screen is lower (the
-            // test run's 1024-pixel screen): the tallest size in the ratio the screen leaves.
+            // test's own 1024-pixel screen): the tallest size in the ratio the screen leaves.
             const auto work = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 
             for (auto [width, height] : { std::pair{ 405, 465 }, std::pair{ 945, 1085 }, std::pair{ 540, 620 } })
@@ -194,7 +193,7 @@ TEST (PluginWindowsInAHost, TheLv2WindowFollowsAFrameResizeWithARuleSizeItFills)
 {
     auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);

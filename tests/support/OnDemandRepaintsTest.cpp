@@ -52,8 +52,7 @@ struct OnDemandRepaintsOnDesktop : ::testing::Test
 {
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().isHeadless())
-            GTEST_SKIP() << "needs an X display";
+        ASSERT_FALSE (juce::Desktop::getInstance().isHeadless()) << "needs the X server of its own that its process starts";
 
         // Slowed before the windows exist, so that they are made with the slow timer.
         OnDemandRepaints::takeInDesktopWindows();
