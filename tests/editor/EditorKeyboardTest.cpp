@@ -159,7 +159,7 @@ TEST_F (EditorKeysOnDesktop, TheWindowStartsWithTheFocusOnItselfSoReturnAndSpace
     const auto mutedBefore = window.processor().getStatus().previewMuted;
     press (returnKey);
     press (space);
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (Access::page (e), EditorPage::work);
     EXPECT_EQ (window.processor().getStatus().previewMuted, mutedBefore);
@@ -262,13 +262,13 @@ TEST_F (EditorKeysOnDesktop, AClickWithTheMouseLeavesTheFocusWhereItWasSoReturnD
     ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().previewMuted; }, 2000));
     DialogDriver::click (Access::settingsTab (e));
     DialogDriver::click (Access::workTab (e));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     ASSERT_EQ (Access::page (e), EditorPage::work);
     EXPECT_EQ (focusName(), "window");
 
     press (returnKey);
     press (space);
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (processor.getStatus().previewMuted);
     EXPECT_EQ (Access::page (e), EditorPage::work);
 }
@@ -289,7 +289,7 @@ TEST_F (EditorKeysOnDesktop, TheKeysDoNothingWhileTheBusyOverlayCoversTheControl
     press (returnKey);
     press (space);
     press (tab);
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     EXPECT_EQ (isEnglishUi(), english);
     EXPECT_EQ (focusName(), "window");
 

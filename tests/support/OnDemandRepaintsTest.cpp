@@ -8,6 +8,7 @@
 #include "ui/PluginDialogWindow.h"
 
 #include "harness/MessagePump.h"
+#include "harness/XServerEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,7 +65,8 @@ struct OnDemandRepaintsOnDesktop : ::testing::Test
     {
         window.show();
         ASSERT_TRUE (MessagePump::runUntil ([&window] { return window.paints > 0; }, 3000));
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
     }
 };
 } // namespace

@@ -51,7 +51,7 @@ struct DialogAnswersOnDesktop : ::testing::Test
     static void settle()
     {
         MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == (int) DialogDriver::openDialogs().size(); }, 2000);
-        MessagePump::runFor (20);
+        MessagePump::deliverPosted();
     }
 
     static PluginDialogWindow& top()

@@ -37,7 +37,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
         setUiLanguage (UiLanguage::english);
         mailClient = std::make_unique<FakeXdgOpen> (folders.root().getChildFile ("mail"), 0);
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
         clock.install (editor());
         editor().showPage (EditorPage::settings);
     }

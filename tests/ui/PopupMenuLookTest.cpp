@@ -6,6 +6,7 @@
 
 #include "LookTestSupport.h"
 #include "harness/MessagePump.h"
+#include "harness/XServerEvents.h"
 #include "harness/SyntheticPointer.h"
 #include "harness/TemporaryUserFolders.h"
 #include "support/InterfaceLabels.h"
@@ -81,7 +82,8 @@ struct PopupMenuOnDesktop : ::testing::Test
         host.setWantsKeyboardFocus (true);
         host.addToDesktop (0);
         host.setVisible (true);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
         host.grabKeyboardFocus();
         MessagePump::runUntil ([]
                                { return juce::Process::isForegroundProcess(); },
@@ -116,7 +118,8 @@ struct PopupMenuOnDesktop : ::testing::Test
                                      5000))
             return {};
 
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
         auto* window = findMenuWindow();
 
         if (window == nullptr)
