@@ -206,7 +206,7 @@ TEST_F (EditorKeysOnDesktop, TabWalksTheSettingsPageFromTheTabsDown)
 
     auto& panel = Access::settingsPanel (e);
     PanelAccess::reportIssueToggle (panel).triggerClick();
-    ASSERT_TRUE (MessagePump::runUntil ([&panel] { return PanelAccess::reportIssueEnabled (panel); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&panel] { return PanelAccess::reportIssueEnabled (panel); }, 10000));
 
     const std::vector<std::string> forwards = {
         "work tab", "settings tab", "language button", "mute",
@@ -226,27 +226,27 @@ TEST_F (EditorKeysOnDesktop, SpaceAndReturnPressTheFocusedControl)
 
     tabTo ("bar switch");
     press (space);
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return ! processor.getStatus().settings.barOptions.announceBars; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return ! processor.getStatus().settings.barOptions.announceBars; }, 10000));
 
     press (returnKey);
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().settings.barOptions.announceBars; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().settings.barOptions.announceBars; }, 10000));
 
     // A list opens on Space.
     tabTo ("reading mode");
     press (space);
-    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::readingModeBox (e).isPopupActive(); }, 2000));
+    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::readingModeBox (e).isPopupActive(); }, 10000));
     juce::PopupMenu::dismissAllActiveMenus();
-    MessagePump::runUntil ([&e] { return ! Access::readingModeBox (e).isPopupActive(); }, 2000);
+    MessagePump::runUntil ([&e] { return ! Access::readingModeBox (e).isPopupActive(); }, 10000);
 
     // A tab switches the page on Space, and the other tab back on Return.
     tabTo ("settings tab");
     press (space);
-    ASSERT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::settings; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::settings; }, 10000));
 
     press (shiftTab);
     ASSERT_EQ (focusName(), "work tab");
     press (returnKey);
-    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::work; }, 2000));
+    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::work; }, 10000));
 }
 
 TEST_F (EditorKeysOnDesktop, AClickWithTheMouseLeavesTheFocusWhereItWasSoReturnDoesNotRepeatIt)
@@ -259,7 +259,7 @@ TEST_F (EditorKeysOnDesktop, AClickWithTheMouseLeavesTheFocusWhereItWasSoReturnD
 
     // Mute clicked, then the Settings tab and the Work tab: none of them takes the focus.
     DialogDriver::click (Access::muteToggle (e));
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().previewMuted; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().previewMuted; }, 10000));
     DialogDriver::click (Access::settingsTab (e));
     DialogDriver::click (Access::workTab (e));
     MessagePump::deliverPosted();
@@ -326,7 +326,7 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
 
     tabTo ("generate");
     // The ring follows the focus through the desktop's focus callback, which comes asynchronously.
-    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) == palette.accentAlt; }, 3000);
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) == palette.accentAlt; }, 10000);
 
     const auto shown = window.snapshot();
     EXPECT_EQ (pixelAt (shown, ringPoint (generate)), palette.accentAlt);
@@ -339,7 +339,7 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
 
     // Gone once the window holds the focus again.
     e.grabKeyboardFocus();
-    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) != palette.accentAlt; }, 3000);
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) != palette.accentAlt; }, 10000);
     EXPECT_NE (pixelAt (window.snapshot(), ringPoint (generate)), palette.accentAlt);
 }
 

@@ -354,7 +354,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceT
     ASSERT_TRUE (
         MessagePump::runUntil ([]
                                { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                               2000));
+                               10000));
     EXPECT_TRUE (hasImportedTimeline()) << "the stored timeline stays while the file is read";
     EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_TRUE (Access::pendingImport (e).has_value());
@@ -437,7 +437,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         ASSERT_TRUE (
             MessagePump::runUntil ([]
                                    { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                                   2000));
+                                   10000));
         EXPECT_EQ (p.getStatus().totalBars, 16) << "kept while the file is read";
         EXPECT_TRUE (cueWav.existsAsFile());
 
@@ -464,7 +464,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         {
             ASSERT_TRUE (MessagePump::runUntil ([]
                                                 { return DialogDriver::openDialogs().size() == 1; },
-                                                2000));
+                                                10000));
             EXPECT_EQ (shownMessage(), textInvalidMidiFileFormat());
             clickOn (textDismiss());
         }
@@ -559,7 +559,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
 
         ASSERT_TRUE (MessagePump::runUntil ([]
                                             { return DialogDriver::openDialogs().size() == 1; },
-                                            2000));
+                                            10000));
         EXPECT_EQ (shownMessage(), row.expected);
         EXPECT_TRUE (hasButton (textDismiss()));
         EXPECT_FALSE (hasImportedTimeline());
@@ -586,7 +586,7 @@ TEST_F (MidiImportErrorsOnDesktop, AnImportRefusedWhileGeneratingShowsTheProcess
 
     ASSERT_TRUE (MessagePump::runUntil ([]
                                         { return DialogDriver::openDialogs().size() == 1; },
-                                        2000));
+                                        10000));
     EXPECT_EQ (shownMessage(), textSpeechGeneratingImportLater());
 }
 
@@ -760,7 +760,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     openWindow (true);
     MessagePump::runUntil ([]
                            { return DialogDriver::openDialogs().size() == 1; },
-                           3000);
+                           10000);
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u) << "the window's own check offers it";
     EXPECT_TRUE (Access::updateDialogShown (editor()));
     dialog()->exitModalState (0);

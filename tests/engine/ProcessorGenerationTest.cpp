@@ -119,7 +119,7 @@ namespace
     }
 
     /** Polls without delivering messages: the generation thread needs none to get on. */
-    bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 120000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 

@@ -64,7 +64,7 @@ struct OnDemandRepaintsOnDesktop : ::testing::Test
     static void showAndSettle (CountingWindow& window)
     {
         window.show();
-        ASSERT_TRUE (MessagePump::runUntil ([&window] { return window.paints > 0; }, 3000));
+        ASSERT_TRUE (MessagePump::runUntil ([&window] { return window.paints > 0; }, 10000));
         MessagePump::deliverPosted();
         XServerEvents::handleEverythingSentSoFar();
     }

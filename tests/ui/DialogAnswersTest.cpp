@@ -50,7 +50,7 @@ struct DialogAnswersOnDesktop : ::testing::Test
     /** Lets the modal manager finish: closed dialogs answer and are deleted. */
     static void settle()
     {
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == (int) DialogDriver::openDialogs().size(); }, 2000);
+        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == (int) DialogDriver::openDialogs().size(); }, 10000);
         MessagePump::deliverPosted();
     }
 

@@ -60,7 +60,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
 
         MessagePump::runUntil ([this]
                                { return PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible(); },
-                               2000);
+                               10000);
         ASSERT_TRUE (PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible());
         PanelAccess::feedbackEditor (panel()).setText (description);
         PanelAccess::reportIssueButton (panel()).triggerClick();

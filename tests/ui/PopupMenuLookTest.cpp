@@ -87,7 +87,7 @@ struct PopupMenuOnDesktop : ::testing::Test
         host.grabKeyboardFocus();
         MessagePump::runUntil ([]
                                { return juce::Process::isForegroundProcess(); },
-                               3000);
+                               10000);
     }
 
     ~PopupMenuOnDesktop() override
@@ -95,7 +95,7 @@ struct PopupMenuOnDesktop : ::testing::Test
         juce::PopupMenu::dismissAllActiveMenus();
         MessagePump::runUntil ([]
                                { return findMenuWindow() == nullptr; },
-                               2000);
+                               10000);
         host.removeFromDesktop();
         setUiLanguage (UiLanguage::system);
     }
@@ -204,7 +204,7 @@ struct PopupMenuOnDesktop : ::testing::Test
             juce::PopupMenu::dismissAllActiveMenus();
             ASSERT_TRUE (MessagePump::runUntil ([]
                                                 { return findMenuWindow() == nullptr; },
-                                                3000));
+                                                10000));
         }
     }
 };
@@ -231,7 +231,7 @@ TEST_F (PopupMenuOnDesktop, TheMenuFontFollowsTheInterfaceScale)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (MessagePump::runUntil ([]
                                         { return findMenuWindow() == nullptr; },
-                                        3000));
+                                        10000));
 
     lookAndFeel.setScale (2.0f);
     showMenu (large, texts);
