@@ -2,10 +2,12 @@
 // folder, as in the tests, so a benchmark never writes into the real user's folders.
 
 #include "harness/TemporaryUserFolders.h"
-#include "harness/TolerantXErrors.h"
+#include "harness/XErrorLog.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+
+#include <iostream>
 
 int main (int argc, char** argv)
 {
@@ -14,9 +16,10 @@ int main (int argc, char** argv)
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
 
-    // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an
-    // X error (a property set on a window already gone) must not end the process.
-    installTolerantXErrorHandlers();
+    // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an X
+    // error handler that does not end the process. Errors are recorded as in the tests, and one
+    // that JUCE does not raise itself fails the run.
+    XErrorLog::install();
 
     int result = 0;
     {
@@ -29,6 +32,12 @@ int main (int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks();
 
         benchmark::Shutdown();
+    }
+
+    if (const auto unexpected = XErrorLog::unexpectedSince (0); ! unexpected.empty())
+    {
+        std::cerr << "Unexpected X errors:\n" << XErrorLog::countsByKind (unexpected);
+        result = 1;
     }
 
     root.deleteRecursively();
