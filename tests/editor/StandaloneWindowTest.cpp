@@ -548,22 +548,16 @@ struct StandaloneWindowSizesOnDesktop : ::testing::Test
     }
 
     /** Waits until the window's bounds are as the application should make them (`expected` holds:
-        it answers a resize in its own time, longer on a busy machine) and then stop changing, and
-        returns them; the last bounds seen when `expected` never holds within 20 s. */
+        it answers a resize in its own time, longer on a busy machine) and have stayed so for 300 ms
+        (a resize asked for from outside can reach the window after the application's answer to an
+        earlier one), and returns them; the last bounds seen when that does not come within 20 s. */
     static juce::Rectangle<int> settledBounds (const XScreen& x, Window window, const std::function<bool (juce::Rectangle<int>)>& expected)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         auto last = x.screenBounds (window);
-
-        while (! expected (last) && juce::Time::getMillisecondCounterHiRes() - start < 20000.0)
-        {
-            juce::Thread::sleep (10);
-            last = x.screenBounds (window);
-        }
-
         int stableFor = 0;
 
-        for (int i = 0; i < 300 && stableFor < 30; ++i)
+        while (! (expected (last) && stableFor >= 30) && juce::Time::getMillisecondCounterHiRes() - start < 20000.0)
         {
             juce::Thread::sleep (10);
             const auto now = x.screenBounds (window);
