@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Measures what an idle window costs: the standalone application and the VST3 and LV2 windows
-# opened in a host (the tests' JUCE host, and an empty host window of the same size for the host's
-# own share), each left alone on a virtual X screen after it settled. For every process it prints
-# the CPU time over the measured span as a share of one core (from /proc/<pid>/stat, and the more
-# exact per-thread run time from /proc/<pid>/task/*/schedstat) and the wake-ups per second (the
-# voluntary context switches of all its threads, /proc/<pid>/task/*/status).
+# Measures what an idle plug-in costs: the standalone application, and the VST3 and LV2 in a host
+# (the tests' JUCE host) with their windows open, opened and closed again, or never opened, beside
+# the host alone with an empty window and with nothing at all (the host's own share); and, where
+# Ardour 7 is installed, headless Ardour (ardour7-lua) holding a session with the VST3, with the
+# LV2, and without a plug-in, those three run side by side over the same span. Each is left alone
+# after it settled. For every process it prints the CPU time over the measured span as a share of
+# one core (from /proc/<pid>/stat, and the more exact per-thread run time from
+# /proc/<pid>/task/*/schedstat) and the wake-ups per second (the voluntary context switches of all
+# its threads, /proc/<pid>/task/*/status).
 #
-#   tools/measure-idle-cpu.sh [--seconds N] [--settle N] [--only standalone|vst3|lv2|empty]... [--threads]
+#   tools/measure-idle-cpu.sh [--seconds N] [--settle N] [--only KIND]... [--threads]
 #
-# --threads adds a line per thread (its name, run time as a share of a core, wake-ups per second),
-# which tells the plug-in's own threads (its "JUCE Timer", "thumb cache") from the host's.
+# KIND: standalone, empty, none, vst3, lv2, vst3-closed, lv2-closed, vst3-headless, lv2-headless,
+# ardour (all by default; ardour only where ardour7-lua is installed).
+# --threads adds a line per thread that ran (its name, run time as a share of a core, wake-ups per
+# second), which tells the plug-in's own threads (its "JUCE Timer", "thumb cache") from the host's.
+# JUCE's plug-in message thread carries the process's name (its own name is too long for Linux);
+# JUCE's LV2 host (the tests' host) runs a worker thread of its own, also unnamed, that wakes every
+# millisecond.
 #
 # Builds nothing: needs build/Cuewright_artefacts (the standalone, VST3 and LV2) and
 # build/tests/hosting/cuewright-idle-window-host. Starts its own Xvfb (one screen of 1280 x 1024)
@@ -21,6 +29,10 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="${CUEWRIGHT_BUILD_DIR:-$source_dir/build}"
 standalone="$build_dir/Cuewright_artefacts/Release/Standalone/Cuewright"
 host="$build_dir/tests/hosting/cuewright-idle-window-host_artefacts/Release/cuewright-idle-window-host"
+vst3_bundle="$build_dir/Cuewright_artefacts/Release/VST3/Cuewright.vst3"
+lv2_bundle="$build_dir/Cuewright_artefacts/Release/LV2/Cuewright.lv2"
+ardour_lua=$(command -v ardour7-lua || true)
+ardour_lib=/usr/lib/ardour7
 
 seconds=30
 settle=8
@@ -33,21 +45,35 @@ while [ $# -gt 0 ]; do
         --settle) settle="$2"; shift 2 ;;
         --only) only+=("$2"); shift 2 ;;
         --threads) threads=1; shift ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 
 if [ ${#only[@]} -eq 0 ]; then
-    only=(standalone empty vst3 lv2)
+    only=(standalone empty vst3 lv2 none vst3-closed lv2-closed vst3-headless lv2-headless)
+    [ -n "$ardour_lua" ] && only+=(ardour)
 fi
 
 for what in "${only[@]}"; do
-    binary="$host"
-    [ "$what" = standalone ] && binary="$standalone"
+    case "$what" in
+        standalone) binary="$standalone" ;;
+        ardour)
+            if [ -z "$ardour_lua" ]; then
+                echo "ardour7-lua is not installed" >&2
+                exit 1
+            fi
+            binary="$ardour_lua"
+            ;;
+        empty|none|vst3|lv2|vst3-closed|lv2-closed|vst3-headless|lv2-headless) binary="$host" ;;
+        *)
+            echo "unknown kind: $what (standalone, empty, none, vst3, lv2, vst3-closed, lv2-closed, vst3-headless, lv2-headless, ardour)" >&2
+            exit 2
+            ;;
+    esac
 
     if [ ! -x "$binary" ]; then
-        echo "missing $binary: build it first (cmake --build build --target Cuewright_Standalone cuewright-idle-window-host)" >&2
+        echo "missing $binary: build it first (cmake --build build --target Cuewright_Standalone Cuewright_VST3 Cuewright_LV2 cuewright-idle-window-host)" >&2
         exit 1
     fi
 done
@@ -137,35 +163,96 @@ thread_figures()
     done
 }
 
+# Measures the processes given as NAME PID pairs over the same span, after the settling time.
 measure()
 {
-    local name="$1" pid="$2"
     sleep "$settle"
 
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "$name: the process ended before it was measured" >&2
-        return 1
-    fi
+    local -a names=() measured=() t0=() n0=() w0=()
+    local i t1 n1 w1
 
-    local t0 n0 w0 t1 n1 w1
-    t0=$(cpu_ticks "$pid"); n0=$(run_nanoseconds "$pid"); w0=$(wakeups "$pid")
-    [ "$threads" = 1 ] && thread_figures "$pid" >"$work/threads-before"
+    while [ $# -gt 0 ]; do
+        if ! kill -0 "$2" 2>/dev/null; then
+            echo "$1: the process ended before it was measured" >&2
+            return 1
+        fi
+        names+=("$1")
+        measured+=("$2")
+        shift 2
+    done
+
+    for i in "${!names[@]}"; do
+        t0[$i]=$(cpu_ticks "${measured[$i]}")
+        n0[$i]=$(run_nanoseconds "${measured[$i]}")
+        w0[$i]=$(wakeups "${measured[$i]}")
+        [ "$threads" = 1 ] && thread_figures "${measured[$i]}" >"$work/threads-before-$i"
+    done
+
     sleep "$seconds"
-    t1=$(cpu_ticks "$pid"); n1=$(run_nanoseconds "$pid"); w1=$(wakeups "$pid")
-    [ "$threads" = 1 ] && thread_figures "$pid" >"$work/threads-after"
 
-    awk -v name="$name" -v s="$seconds" -v hz="$ticks_per_second" \
-        -v dt="$((t1 - t0))" -v dn="$((n1 - n0))" -v dw="$((w1 - w0))" \
-        'BEGIN { printf "%-11s cpu %6.3f %% of a core (stat), %6.3f %% (schedstat), %7.1f wake-ups/s over %d s\n",
-                        name, 100 * dt / hz / s, 100 * dn / 1e9 / s, dw / s, s }'
+    for i in "${!names[@]}"; do
+        if ! kill -0 "${measured[$i]}" 2>/dev/null; then
+            echo "${names[$i]}: the process ended while it was measured" >&2
+            tail -n 20 "$work/${names[$i]}.log" >&2 2>/dev/null || true
+            return 1
+        fi
+    done
 
-    if [ "$threads" = 1 ]; then
-        # Threads alive at both ends: id, name, run nanoseconds, voluntary switches.
-        awk -v s="$seconds" 'NR == FNR { run[$1] = $3; woke[$1] = $4; next }
-                             ($1 in run) { printf "    thread %-16s cpu %6.3f %%, %7.1f wake-ups/s\n", $2, 100 * ($3 - run[$1]) / 1e9 / s, ($4 - woke[$1]) / s }' \
-            "$work/threads-before" "$work/threads-after"
-    fi
+    for i in "${!names[@]}"; do
+        t1=$(cpu_ticks "${measured[$i]}")
+        n1=$(run_nanoseconds "${measured[$i]}")
+        w1=$(wakeups "${measured[$i]}")
+        [ "$threads" = 1 ] && thread_figures "${measured[$i]}" >"$work/threads-after-$i"
+
+        awk -v name="${names[$i]}" -v s="$seconds" -v hz="$ticks_per_second" \
+            -v dt="$((t1 - t0[$i]))" -v dn="$((n1 - n0[$i]))" -v dw="$((w1 - w0[$i]))" \
+            'BEGIN { printf "%-14s cpu %6.3f %% of a core (stat), %6.3f %% (schedstat), %7.1f wake-ups/s over %d s\n",
+                            name, 100 * dt / hz / s, 100 * dn / 1e9 / s, dw / s, s }'
+
+        if [ "$threads" = 1 ]; then
+            # Threads alive at both ends that ran: id, name, run nanoseconds, voluntary switches.
+            awk -v s="$seconds" 'NR == FNR { run[$1] = $3; woke[$1] = $4; next }
+                                 ($1 in run) && ($3 > run[$1] || $4 > woke[$1]) { printf "    thread %-16s cpu %6.3f %%, %7.1f wake-ups/s\n", $2, 100 * ($3 - run[$1]) / 1e9 / s, ($4 - woke[$1]) / s }' \
+                "$work/threads-before-$i" "$work/threads-after-$i"
+        fi
+    done
 }
+
+# Headless Ardour finds the plug-ins in the private home: the LV2 through LV2_PATH, the VST3 through
+# the scan cache its scanner writes (with the module older than the scan, which Ardour requires).
+install_for_ardour()
+{
+    mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$work/sessions"
+    cp -r "$lv2_bundle" "$HOME/.lv2/"
+    cp -r "$vst3_bundle" "$HOME/.vst3/"
+    find "$HOME/.vst3" -type f -exec touch -d '2 minutes ago' {} +
+    LD_LIBRARY_PATH="$ardour_lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+        "$ardour_lib/ardour-vst3-scanner" -q -f "$HOME/.vst3/Cuewright.vst3" >"$work/vst3-scan.log" 2>&1
+}
+
+# Starts ardour7-lua on a new session holding the plug-in (or none) and waits for its "ready";
+# its process id is left in ardour_pid.
+start_ardour()
+{
+    local name="$1" type="$2" id="$3" log="$work/$1.log"
+    # ardour7-lua execs Ardour's luasession: the process id is Ardour's own.
+    LV2_PATH="$HOME/.lv2" "$ardour_lua" "$source_dir/tools/idle-ardour-session.lua" \
+        "$work/sessions/$name" "$type" "$id" 3600 >"$log" 2>&1 &
+    ardour_pid=$!
+    pids+=("$ardour_pid")
+
+    for _ in $(seq 600); do
+        grep -q '^ready' "$log" 2>/dev/null && return 0
+        kill -0 "$ardour_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+
+    echo "$name: Ardour did not get the session ready:" >&2
+    cat "$log" >&2
+    return 1
+}
+
+lv2_uri=$(grep -m 1 -o '^<[^>]*>' "$lv2_bundle/manifest.ttl" 2>/dev/null | tr -d '<>' || true)
 
 for what in "${only[@]}"; do
     case "$what" in
@@ -176,16 +263,24 @@ for what in "${only[@]}"; do
             measure standalone "$pid"
             kill "$pid" 2>/dev/null || true
             ;;
-        vst3|lv2|empty)
+        ardour)
+            # The three sessions run side by side and are measured over the same span.
+            install_for_ardour
+            start_ardour ardour-none none - || exit 1
+            none_pid=$ardour_pid
+            start_ardour ardour-vst3 VST3 Cuewright || exit 1
+            vst3_pid=$ardour_pid
+            start_ardour ardour-lv2 LV2 "$lv2_uri" || exit 1
+            lv2_pid=$ardour_pid
+            measure ardour-none "$none_pid" ardour-vst3 "$vst3_pid" ardour-lv2 "$lv2_pid"
+            kill "$none_pid" "$vst3_pid" "$lv2_pid" 2>/dev/null || true
+            ;;
+        *)
             "$host" "$what" $((settle + seconds + 30)) >"$work/$what.log" 2>&1 &
             pid=$!
             pids+=("$pid")
             measure "$what" "$pid"
             kill "$pid" 2>/dev/null || true
-            ;;
-        *)
-            echo "unknown window: $what (standalone, vst3, lv2 or empty)" >&2
-            exit 2
             ;;
     esac
 done
