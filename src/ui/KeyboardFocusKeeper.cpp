@@ -54,7 +54,11 @@ bool KeyboardFocusKeeper::moveFocusOnFromKeptControl (const juce::KeyPress& key)
 {
     auto* control = kept.getComponent();
 
-    if (! waiting || control == nullptr || ! window.hasKeyboardFocus (false) || ! key.isKeyCode (juce::KeyPress::tabKey))
+    if (control == nullptr || ! window.hasKeyboardFocus (false) || ! key.isKeyCode (juce::KeyPress::tabKey))
+        return false;
+
+    // The desktop may not have reported yet that the control lost the focus by being disabled.
+    if (! waiting && ! lostByDisabling (*control))
         return false;
 
     const auto modifiers = key.getModifiers();
@@ -65,13 +69,18 @@ bool KeyboardFocusKeeper::moveFocusOnFromKeptControl (const juce::KeyPress& key)
     return KeyboardNavigation::moveFocusOnFrom (window, *control, ! modifiers.isShiftDown());
 }
 
+bool KeyboardFocusKeeper::lostByDisabling (const juce::Component& control)
+{
+    return ! control.isEnabled() || ! control.isShowing();
+}
+
 void KeyboardFocusKeeper::globalFocusChanged (juce::Component* focusedComponent)
 {
     if (focusedComponent == nullptr || ! window.isParentOf (focusedComponent))
     {
         // The window itself: a control lost the focus to it because it was disabled or hidden
         // (a click on the window's background leaves a control that could keep it).
-        if (focusedComponent == &window && kept != nullptr && (! kept->isEnabled() || ! kept->isShowing()))
+        if (focusedComponent == &window && kept != nullptr && lostByDisabling (*kept))
             waiting = true;
 
         return;

@@ -39,6 +39,9 @@ public:
 private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
+    /** A control that cannot hold the focus (disabled or hidden) lost it that way to the window. */
+    static bool lostByDisabling (const juce::Component& control);
+
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> kept; ///< the control inside the window that last had the focus
     bool waiting = false;                               ///< the window holds the focus for `kept`

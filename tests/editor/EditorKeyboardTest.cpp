@@ -394,6 +394,7 @@ TEST_F (EditorKeysOnDesktop, AfterClearTheNextTabGoesOnFromWhereClearIs)
                                           return ! Access::clearButton (e).isEnabled(); },
                                         5000));
     ASSERT_FALSE (window.processor().getStatus().hasTimeline);
+    MessagePump::runFor (50);
 
     press (tab);
     EXPECT_EQ (focusName(), "reading mode");
