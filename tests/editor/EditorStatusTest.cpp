@@ -7,6 +7,7 @@
 #include "cues/SpeechPackRegistry.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
+#include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
@@ -255,9 +256,36 @@ TEST_F (EditorStatus, TheBarSlidersKeepAValidRangeAndOfferOnlyTheTimelinesBarsIn
         end.setValue (step.lastEndBar + 0.6, juce::dontSendNotification);
         EXPECT_EQ (end.getValue(), (double) step.lastEndBar);
 
+        // The start bar likewise, up to 9999 without a timeline.
+        const auto lastStartBar = window.processor().getStatus().hasTimeline ? (double) step.lastEndBar : 9999.0;
         start.setValue (20000.0, juce::dontSendNotification);
-        EXPECT_EQ (start.getValue(), 9999.0);
+        EXPECT_EQ (start.getValue(), lastStartBar);
         start.setValue (1.0, juce::dontSendNotification);
+    }
+}
+
+TEST_F (EditorStatus, RestoredCustomBarsAreShownAsTheyAreStored)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+    const auto recording = juce::JSON::toString (writeTimelineJson (makeImportedSessionTimeline (steadyTimeline (16), 0)), true);
+
+    for (const juce::String start : { "17", "0", "2147483647", "9" })
+    {
+        SCOPED_TRACE (start);
+        const auto state = R"({"render": {"announceBars": true, "useCustomStartBar": true, "customStartBar": )" + start
+                           + R"(, "useCustomEndBar": true, "customEndBar": 17}, "recording": )" + recording + "}";
+        processor.setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+        editor.refreshStatus();
+
+        const auto stored = processor.getStatus().settings.barOptions;
+        EXPECT_EQ (Access::customStartBarSlider (editor).getValue(), (double) stored.customStartBar);
+        EXPECT_EQ (Access::customEndBarSlider (editor).getValue(), (double) stored.customEndBar);
+        EXPECT_TRUE (Access::useCustomStartBarToggle (editor).getToggleState());
+        EXPECT_TRUE (Access::useCustomEndBarToggle (editor).getToggleState());
+        EXPECT_EQ (stored.customStartBar, start == "9" ? 9 : start == "0" ? 1 : 16);
+        EXPECT_EQ (stored.customEndBar, 16);
     }
 }
 
@@ -610,8 +638,7 @@ TEST_F (EditorStatus, TheWaveformOfANewTrackIsShownWhileItsPlaybackBufferIsStill
 
     // The load job waits before it reads the track, as on a machine where filling the playback
     // buffer takes seconds.
-    auto gate = std::make_shared<juce::WaitableEvent> (true);
-    processor.setCueAudioLoadHook ([gate] { gate->wait (30000); });
+    HeldCueAudioLoad held (processor);
     processor.requestGeneration();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().cueWaveformReady
                                                    || processor.getStatus().state == WorkflowState::Error; }, 60000));
@@ -651,8 +678,7 @@ TEST_F (EditorStatus, TheWaveformOfANewTrackIsShownWhileItsPlaybackBufferIsStill
     EXPECT_GT (shownWhileLoading, 50) << "the waveform, not the loading spinner";
 
     // The filled buffer changes nothing that is shown: no second reveal.
-    gate->signal();
-    processor.setCueAudioLoadHook ({});
+    held.release();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().hasCueAudio; }, 60000));
     editor.timerCallback();
     EXPECT_FALSE (view.isLoading());

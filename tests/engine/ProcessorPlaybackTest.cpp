@@ -8,9 +8,11 @@
 
 #include "cues/CueFiles.h"
 #include "cues/SpeechPackFile.h"
+#include "engine/HostKind.h"
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
+#include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
@@ -236,7 +238,7 @@ TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPl
     s.processor.prepareToPlay (44100.0, 512);
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
     EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffersImportAgain());
     EXPECT_TRUE (s.processor.getStatus().hasCueAudio) << "the track is kept for when the rate matches again";
 
     s.processor.prepareToPlay (48000.4, 512); // within a hertz, as generation allows
@@ -247,19 +249,49 @@ TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPl
 
 TEST_F (ProcessorPlayback, AProjectRestoredIntoAHostAtAnotherRateSaysSoUntilTheRateMatches)
 {
-    CuewrightAudioProcessor processor;
-    SimulatedHost host (processor, 44100.0, 512);
-    const auto timeline = ProjectMap::withChanges().timeline (48000.0);
-    ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
-    ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
-    MessagePump::runFor (50);
+    // Only a Steinberg host runs a record pass: everywhere else the advice is a new import.
+    struct Case
+    {
+        HostKind host;
+        juce::String (*advice)();
+    };
 
-    EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (processor.getStatus().stateMessage, textSampleRateDiffers());
+    const Case cases[] = {
+        { HostKind::generic, textSampleRateDiffersImportAgain },
+        { HostKind::logic, textSampleRateDiffersImportAgain },
+        { HostKind::protools, textSampleRateDiffersImportAgain },
+        { HostKind::cubase, textSampleRateDiffers },
+    };
 
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
-    EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (hostKindLabel (c.host));
+        forceHostKind (c.host);
+        CuewrightAudioProcessor processor;
+        forceHostKind (std::nullopt);
+
+        SimulatedHost host (processor, 44100.0, 512);
+        const auto timeline = ProjectMap::withChanges().timeline (48000.0);
+        ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
+        ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
+        MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; });
+
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+
+        // Asking for the cues again says the same, in the interface's other language too.
+        processor.requestGeneration();
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+        setUiLanguage (UiLanguage::chinese);
+        processor.relocalizeStateMessage();
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+        setUiLanguage (UiLanguage::english);
+        processor.relocalizeStateMessage();
+
+        processor.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
+        EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
+    }
 }
 
 TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFirstBlockOfEveryLaterRender)
@@ -281,7 +313,7 @@ TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFir
         EXPECT_EQ (s.playOne (positionCountingFromOne (s.transport, at)), expectedBlock (2, 512, at));
     }
 
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted(); // a load asked for by a prepare would have started by now
     const auto status = s.processor.getStatus();
     EXPECT_EQ (s.processor.getStartedJobCount(), jobsBefore) << "nothing was loaded again";
     EXPECT_EQ (status.revision, statusBefore.revision);
@@ -301,25 +333,29 @@ TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPla
     const auto reloadsAfter = [&s] (double rate)
     {
         const auto jobs = s.processor.getStartedJobCount();
+        HeldCueAudioLoad held (s.processor);
         s.processor.releaseResources();
         s.processor.prepareToPlay (rate, 512);
 
-        // The track is loaded again, its status saying so meanwhile (looked at before the messages
-        // run too: a busy machine may finish the load before the first look of the loop).
-        bool sawLoading = s.processor.getStatus().cueAudioLoading;
+        // The track is loaded again, its status saying so meanwhile: the load is held before it
+        // reads the track, however fast the machine.
+        if (! held.waitUntilHeld())
+            return false;
+
+        const auto loadingMeanwhile = s.processor.getStatus().cueAudioLoading && ! s.processor.getStatus().hasCueAudio;
+        held.release();
         const auto loaded = MessagePump::runUntil ([&]
         {
             const auto status = s.processor.getStatus();
-            sawLoading = sawLoading || status.cueAudioLoading;
-            return sawLoading && ! status.cueAudioLoading && status.hasCueAudio;
+            return ! status.cueAudioLoading && status.hasCueAudio;
         });
-        return loaded && s.processor.getStartedJobCount() > jobs;
+        return loadingMeanwhile && loaded && s.processor.getStartedJobCount() > jobs;
     };
 
     EXPECT_TRUE (reloadsAfter (44100.0));
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
     EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffersImportAgain());
 
     EXPECT_TRUE (reloadsAfter (48000.0));
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at));
