@@ -278,6 +278,9 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     sizeConstrainer.setMeasuredComponent (this);
     sizeConstrainer.onImposedSize = [this]
     { hostSizeFollower.hostAreaChanged(); };
+    sizeConstrainer.onGripSize = [this]
+    { hostSizeFollower.gripResized(); };
+    hostSizeFollower.setHostWindowNeedsAsking (processor.wrapperType == juce::AudioProcessor::wrapperType_LV2);
     setConstrainer (&sizeConstrainer);
     setSize (540, 620);
 

@@ -17,6 +17,7 @@
 #include "support/ReleaseFeed.h"
 #include "support/XdndProxiedDrops.h"
 #include "ui/CuewrightLookAndFeel.h"
+#include "ui/KeyboardFocusKeeper.h"
 #include "ui/KeyboardFocusRing.h"
 #include "ui/SettingsPanel.h"
 #include "ui/ThemePalette.h"
@@ -64,13 +65,16 @@ public:
     void resized() override;
     /** Tab into the window's controls when the window itself has the focus; Space and Return press
         the focused control (Return on a button is the button's own). Nothing while an overlay
-        covers the controls. */
+        covers the controls but Tab, which stays in the window. In a host, a key the window does not
+        use goes to the host's window, and the host gets the keyboard back (EmbeddingHost). */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** While an overlay covers the controls, the focus goes from a control back to the window. */
+    /** While an overlay covers the controls, the focus goes from a control back to the window; it
+        returns to the control when the overlay has gone (KeyboardFocusKeeper). */
     void keepKeysOffCoveredControls();
     /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
     void parentSizeChanged() override;
-    /** The window the editor now sits in is painted on demand (OnDemandRepaints). */
+    /** The window the editor now sits in is painted on demand (OnDemandRepaints) and, in an LV2
+        host, carries the editor's size limits (HostSizeFollower). */
     void parentHierarchyChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
@@ -317,6 +321,7 @@ private:
     bool displayHiddenByDialog = false; ///< a dialog was up since the display was last repainted
 
     KeyboardFocusRing focusRing{ *this }; ///< drawn by paintOverChildren
+    KeyboardFocusKeeper focusKeeper{ *this }; ///< the focus returns to a control after an overlay or its disabling
 
     // A host that embeds the window behind an XDND proxy (Ardour's LV2 windows) has its drops
     // reach the window through it; see XdndProxiedDrops.

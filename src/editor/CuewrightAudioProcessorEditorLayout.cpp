@@ -70,6 +70,7 @@ void CuewrightAudioProcessorEditor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
     OnDemandRepaints::takeInDesktopWindows();
+    hostSizeFollower.windowChanged();
 }
 
 void CuewrightAudioProcessorEditor::resized()

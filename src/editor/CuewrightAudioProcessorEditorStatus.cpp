@@ -193,6 +193,10 @@ void CuewrightAudioProcessorEditor::refreshStatus()
     {
         if (generatingOverlay.isVisible())
             generatingOverlay.setVisible (false);
+
+        // A control that lost the focus to the overlay or by being disabled takes it back.
+        if (! midiDropOverlay.isVisible())
+            focusKeeper.giveFocusBackIfDue();
     }
     else if (generatingDisplay != 0 && ! busyOverlayShown)
     {
@@ -451,7 +455,10 @@ void CuewrightAudioProcessorEditor::finishBusyOverlayNow (std::function<void()> 
 
         // The generating display keeps the overlay; the next refresh gives it the bar area again.
         if (generatingDisplay == 0 && generatingOverlay.isVisible())
+        {
             generatingOverlay.setVisible (false);
+            focusKeeper.giveFocusBackIfDue();
+        }
 
         if (followUp != nullptr && ! processor.isShuttingDown())
             followUp();

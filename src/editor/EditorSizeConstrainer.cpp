@@ -1,5 +1,9 @@
 #include "editor/EditorSizeConstrainer.h"
 
+#include "support/PlatformScreen.h"
+
+#include <cstdlib>
+
 EditorSizeConstrainer::EditorSizeConstrainer()
 {
     setSizeLimits (EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight, EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight);
@@ -16,6 +20,13 @@ void EditorSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
 {
     lastAsked = bounds;
 
+    // A maximised window keeps the size the window manager gave it: the grip leaves it alone.
+    if (dragging && measured != nullptr && PlatformScreen::isMaximised (*measured))
+    {
+        bounds = previousBounds;
+        return;
+    }
+
     const auto room = measured != nullptr
                           ? EditorSizeRules::roomOnScreen (*measured, isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight)
                           : EditorSizeRules::unlimitedRoom;
@@ -25,9 +36,19 @@ void EditorSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
     const auto frameWidth = measured != nullptr && measured->getParentComponent() == nullptr ? previousBounds.getWidth() - measured->getWidth() : 0;
     const auto frameHeight = measured != nullptr && measured->getParentComponent() == nullptr ? previousBounds.getHeight() - measured->getHeight() : 0;
 
-    const auto size = EditorSizeRules::ruleSize ({ bounds.getWidth() - frameWidth, bounds.getHeight() - frameHeight },
+    const juce::Point<int> asked (bounds.getWidth() - frameWidth, bounds.getHeight() - frameHeight);
+    auto lead = EditorSizeRules::leadForEdges (isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight);
+
+    // A corner dragged: the side the pointer moved further along since the drag began leads. (Compared
+    // with the size of the step before, the lead would change sides as the window follows one of
+    // them, and the window would jump between growing and shrinking.)
+    if (dragging && lead == EditorSizeRules::Lead::larger && dragStartSize.x > 0)
+        lead = std::abs (asked.x - dragStartSize.x) > std::abs (asked.y - dragStartSize.y) ? EditorSizeRules::Lead::width
+                                                                                          : EditorSizeRules::Lead::height;
+
+    const auto size = EditorSizeRules::ruleSize (asked,
                                                  { previousBounds.getWidth() - frameWidth, previousBounds.getHeight() - frameHeight },
-                                                 EditorSizeRules::leadForEdges (isStretchingTop, isStretchingLeft, isStretchingBottom, isStretchingRight),
+                                                 lead,
                                                  room);
 
     const auto width = size.x + frameWidth;
@@ -49,6 +70,12 @@ void EditorSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
     bounds = { x, y, width, height };
 }
 
+void EditorSizeConstrainer::resizeStart()
+{
+    dragging = true;
+    dragStartSize = measured != nullptr ? juce::Point<int> (measured->getWidth(), measured->getHeight()) : juce::Point<int>();
+}
+
 void EditorSizeConstrainer::applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds)
 {
     if (! dragging && component.getParentComponent() != nullptr && ! lastAsked.isEmpty())
@@ -62,4 +89,7 @@ void EditorSizeConstrainer::applyBoundsToComponent (juce::Component& component, 
     }
 
     juce::ComponentBoundsConstrainer::applyBoundsToComponent (component, bounds);
+
+    if (dragging && onGripSize)
+        onGripSize();
 }

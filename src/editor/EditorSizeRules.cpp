@@ -1,5 +1,7 @@
 #include "editor/EditorSizeRules.h"
 
+#include "support/PlatformScreen.h"
+
 #include <cmath>
 
 namespace EditorSizeRules
@@ -89,18 +91,45 @@ juce::Point<int> roomOnScreen (const juce::Component& area, bool top, bool left,
     if (display == nullptr)
         return unlimitedRoom;
 
-    const auto work = display->userArea;
+    const auto work = PlatformScreen::workArea (*display);
     const auto inner = area.getScreenBounds();
     const auto frameWidth = outer.getWidth() - inner.getWidth();
     const auto frameHeight = outer.getHeight() - inner.getHeight();
 
-    const auto roomWidth = left && ! right ? outer.getRight() - work.getX()
-                           : right && ! left ? work.getRight() - outer.getX()
+    // An edge that stays is taken where it would be inside the work area: a window that already
+    // reaches into a panel is moved out of it (HostSizeFollower), not grown further into it.
+    const auto fixedLeft = juce::jlimit (work.getX(), work.getRight(), outer.getX());
+    const auto fixedRight = juce::jlimit (work.getX(), work.getRight(), outer.getRight());
+    const auto fixedTop = juce::jlimit (work.getY(), work.getBottom(), outer.getY());
+    const auto fixedBottom = juce::jlimit (work.getY(), work.getBottom(), outer.getBottom());
+
+    const auto roomWidth = left && ! right ? fixedRight - work.getX()
+                           : right && ! left ? work.getRight() - fixedLeft
                                              : work.getWidth();
-    const auto roomHeight = top && ! bottom ? outer.getBottom() - work.getY()
-                            : bottom && ! top ? work.getBottom() - outer.getY()
+    const auto roomHeight = top && ! bottom ? fixedBottom - work.getY()
+                            : bottom && ! top ? work.getBottom() - fixedTop
                                               : work.getHeight();
 
     return { juce::jmax (1, roomWidth - frameWidth), juce::jmax (1, roomHeight - frameHeight) };
+}
+juce::Rectangle<int> windowBoundsInWorkArea (const juce::Component& window)
+{
+    auto outer = window.getScreenBounds();
+    juce::BorderSize<int> frame;
+
+    if (auto* peer = window.getPeer())
+        if (const auto frameSize = peer->getFrameSizeIfPresent())
+            frame = *frameSize;
+
+    outer = frame.addedTo (outer);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
+
+    if (display == nullptr)
+        return window.getScreenBounds();
+
+    const auto work = PlatformScreen::workArea (*display);
+    const auto x = juce::jlimit (work.getX(), juce::jmax (work.getX(), work.getRight() - outer.getWidth()), outer.getX());
+    const auto y = juce::jlimit (work.getY(), juce::jmax (work.getY(), work.getBottom() - outer.getHeight()), outer.getY());
+    return frame.subtractedFrom (outer.withPosition (x, y));
 }
 } // namespace EditorSizeRules

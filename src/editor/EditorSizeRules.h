@@ -39,8 +39,13 @@ Lead leadForEdges (bool top, bool left, bool bottom, bool right) noexcept;
 
 /** The largest size of `area` (a component inside a window on the desktop; normally the editor or
     the host's area that holds it) for which its whole window stays inside the work area of the
-    display it is on. Edges that are being dragged may move: the others stay where they are (no
+    display it is on (the screen less the panels the window manager keeps free, PlatformScreen). Edges that are being dragged may move: the others stay where they are (no
     edge dragged: the window may be moved). Returns `unlimitedRoom` when the component is not on
     the desktop. */
 juce::Point<int> roomOnScreen (const juce::Component& area, bool top, bool left, bool bottom, bool right);
+
+/** Where a window on the desktop would lie moved as little as possible to lie inside the work
+    area of its display, frame included (its screen bounds, without the frame); where it is when
+    it lies inside already or is larger. */
+juce::Rectangle<int> windowBoundsInWorkArea (const juce::Component& window);
 } // namespace EditorSizeRules

@@ -1,5 +1,8 @@
 #include "editor/HostSizeFollower.h"
 
+#include "support/EmbeddingHost.h"
+#include "support/PlatformScreen.h"
+
 HostSizeFollower::HostSizeFollower (juce::Component& editorToFollow)
     : editor (editorToFollow)
 {
@@ -24,9 +27,28 @@ void HostSizeFollower::editorResized()
         lastRuleSize = size;
 }
 
-juce::Point<int> HostSizeFollower::sizeForHostArea (juce::Point<int> hostArea, juce::Point<int> previous, juce::Point<int> room)
+namespace
 {
-    return EditorSizeRules::ruleSize (hostArea, previous, EditorSizeRules::Lead::larger, room);
+/** A size of the editor in the pixels of its window (a host may scale the editor). */
+juce::Point<int> windowPixels (const juce::Component& editor, int width, int height)
+{
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (&editor);
+    return { juce::roundToInt (width * scale), juce::roundToInt (height * scale) };
+}
+} // namespace
+
+void HostSizeFollower::windowChanged()
+{
+    if (asksHostWindow && editor.getPeer() != nullptr)
+        EmbeddingHost::publishSizeLimits (editor,
+                                          windowPixels (editor, EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight),
+                                          windowPixels (editor, EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight));
+}
+
+void HostSizeFollower::gripResized()
+{
+    if (asksHostWindow)
+        EmbeddingHost::resizeHostArea (editor, windowPixels (editor, editor.getWidth(), editor.getHeight()));
 }
 
 void HostSizeFollower::handleAsyncUpdate()
@@ -42,9 +64,25 @@ void HostSizeFollower::handleAsyncUpdate()
         return;
 
     // The host window keeps its top-left corner; the editor's window must stay in the work area.
+    // A window the window manager maximises has the size it gives it: the editor fills it,
+    // whatever its ratio (laid out wider or taller), rather than leaving an unpainted band.
     const auto room = EditorSizeRules::roomOnScreen (*host, false, false, true, true);
-    const auto target = sizeForHostArea (area, lastRuleSize, room);
+    const auto target = PlatformScreen::isMaximised (editor)
+                            ? juce::Point<int> (juce::jmax (area.x, EditorSizeRules::minimumWidth), juce::jmax (area.y, EditorSizeRules::minimumHeight))
+                            : EditorSizeRules::ruleSize (area, lastRuleSize, EditorSizeRules::Lead::larger, room);
 
     if (target != juce::Point<int> (editor.getWidth(), editor.getHeight()))
         editor.setSize (target.x, target.y);
+
+    // A window of this application's own (the standalone's) that reaches into a panel, as a window
+    // manager leaves one after a large size request, is moved out of it.
+    auto* window = editor.getTopLevelComponent();
+
+    if (window != &editor && window->isOnDesktop() && ! EmbeddingHost::isEmbedded (*window))
+    {
+        const auto inside = EditorSizeRules::windowBoundsInWorkArea (*window);
+
+        if (inside.getPosition() != window->getScreenPosition())
+            window->setTopLeftPosition (inside.getPosition());
+    }
 }

@@ -28,12 +28,22 @@ public:
         the next imposed one is compared with. */
     void editorResized();
 
-    /** The size the editor should take inside a host area of this size, coming from `previous`. */
-    static juce::Point<int> sizeForHostArea (juce::Point<int> hostArea, juce::Point<int> previous, juce::Point<int> room);
+    /** For a host that keeps its window's size whatever size the plug-in asks for (an LV2 host
+        through suil's GTK2 wrapper, which also keeps the last size asked for as the window's least):
+        the editor's size limits are published on its window for the host to read, and the sizes
+        the corner grip gives the editor are asked of the host's window itself. */
+    void setHostWindowNeedsAsking (bool shouldAsk) noexcept { asksHostWindow = shouldAsk; }
+
+    /** The editor's window was made or moved to another parent window. */
+    void windowChanged();
+
+    /** The corner grip gave the editor a new size. */
+    void gripResized();
 
 private:
     void handleAsyncUpdate() override;
 
     juce::Component& editor;
     juce::Point<int> lastRuleSize{ EditorSizeRules::designWidth, EditorSizeRules::designHeight };
+    bool asksHostWindow = false;
 };

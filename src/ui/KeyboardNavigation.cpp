@@ -1,5 +1,7 @@
 #include "ui/KeyboardNavigation.h"
 
+#include <algorithm>
+
 namespace KeyboardNavigation
 {
 bool isPressKey (const juce::KeyPress& key)
@@ -29,6 +31,41 @@ bool moveFocusIntoContainer (juce::Component& container, const juce::KeyPress& k
         return false;
 
     auto* next = modifiers.isShiftDown() ? controls.back() : controls.front();
+    next->grabKeyboardFocus();
+    return true;
+}
+
+bool moveFocusOnFrom (juce::Component& container, juce::Component& control, bool forwards)
+{
+    juce::KeyboardFocusTraverser traverser;
+    const auto controls = traverser.getAllComponents (&container);
+
+    if (controls.empty())
+        return false;
+
+    // A control's place: the Tab order of the container's child that holds it.
+    const auto place = [&container] (juce::Component* c)
+    {
+        while (c != nullptr && c->getParentComponent() != &container)
+            c = c->getParentComponent();
+
+        return c != nullptr ? c->getExplicitFocusOrder() : 0;
+    };
+
+    const auto from = place (&control);
+    juce::Component* next = nullptr;
+
+    if (forwards)
+    {
+        const auto found = std::find_if (controls.begin(), controls.end(), [&] (auto* c) { return place (c) > from; });
+        next = found != controls.end() ? *found : controls.front();
+    }
+    else
+    {
+        const auto found = std::find_if (controls.rbegin(), controls.rend(), [&] (auto* c) { return place (c) < from; });
+        next = found != controls.rend() ? *found : controls.back();
+    }
+
     next->grabKeyboardFocus();
     return true;
 }

@@ -25,6 +25,11 @@ bool moveFocusIntoContainer (juce::Component& container, const juce::KeyPress& k
     inside the container that can be pressed has the focus. */
 bool pressFocusedControl (juce::Component& container, const juce::KeyPress& key);
 
+/** Gives the focus to the container's next (or previous) control after `control`'s place in the
+    Tab order, which need not be able to take the focus itself (a disabled button), wrapping round
+    at the ends. False when no control can take it. */
+bool moveFocusOnFrom (juce::Component& container, juce::Component& control, bool forwards);
+
 /** Gives the components their place in the Tab order, first to last (explicit focus order 1, 2,
     ...), and lets the buttons and combo boxes among them ignore mouse clicks for the focus. */
 void setTabOrder (std::initializer_list<juce::Component*> components);

@@ -1,6 +1,7 @@
 #include "ui/PluginDialogWindow.h"
 
 #include "support/OnDemandRepaints.h"
+#include "support/PlatformScreen.h"
 #include "ui/DialogPlacement.h"
 #include "ui/PluginDraggableDialogContent.h"
 
@@ -69,10 +70,15 @@ void PluginDialogWindow::showContent (juce::Component* parent, PluginDraggableDi
     // the centre it starts with, so it starts at the centre of the main display.
     if (parent == nullptr)
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            setCentrePosition (display->userArea.getCentre());
+            setCentrePosition (PlatformScreen::workArea (*display).getCentre());
 
     placeDialogBounds (*this, parent, width, height, s);
     addToDesktop();
+
+    // The owner's window (a host's, in a plug-in) is activated with the dialog: its keys are the
+    // dialog's while it is up.
+    if (parent != nullptr)
+        PlatformScreen::markAsModalDialogOf (*this, *parent);
 
     auto closedWithoutAnswer = [shared = outcome] (int)
     {

@@ -296,6 +296,78 @@ TEST_F (EditorKeysOnDesktop, TheKeysDoNothingWhileTheBusyOverlayCoversTheControl
     e.finishBusyOverlayNow ({});
 }
 
+TEST_F (EditorKeysOnDesktop, TheFocusStaysOnTheControlPressedThroughTheLanguageSwitchAndTheOverlays)
+{
+    auto& e = editor();
+    auto& processor = window.processor();
+    ASSERT_TRUE (putWindowInState (processor, e, ShownState::ready));
+    e.refreshStatus();
+
+    // Until the window shows neither the generating display nor the busy overlay, and no run goes on.
+    const auto waitForTheOverlayToGo = [&e, &processor]
+    {
+        return MessagePump::runUntil ([&e, &processor]
+                                      {
+                                          e.refreshStatus();
+                                          return ! e.isOverlayShowing() && processor.getStatus().state != WorkflowState::Generating; },
+                                      60000);
+    };
+
+    // The language switch lays the window out again in the other language, and the cues follow
+    // it: the generating display covers the window until they are rendered again.
+    tabTo ("language button");
+    const auto english = isEnglishUi();
+    press (space);
+    ASSERT_TRUE (MessagePump::runUntil ([english] { return isEnglishUi() != english; }, 2000));
+    e.refreshStatus();
+    EXPECT_TRUE (e.isOverlayShowing());
+    EXPECT_EQ (focusName(), "window") << "a control under the overlay kept the keys";
+    ASSERT_TRUE (waitForTheOverlayToGo());
+    EXPECT_EQ (focusName(), "language button");
+    press (tab);
+    EXPECT_EQ (focusName(), "voice indicator") << "the next Tab went on from elsewhere";
+
+    // The busy overlay keeps the keys off the controls while it is up, then gives them back.
+    tabTo ("language button");
+    e.showBusyOverlay();
+    EXPECT_EQ (focusName(), "window");
+    e.finishBusyOverlayNow ({});
+    EXPECT_EQ (focusName(), "language button");
+
+    // Generate: the generating display covers the window until the run has ended (a run that
+    // ends ready, as a run with a voice pack does).
+    ASSERT_TRUE (putWindowInState (processor, e, ShownState::ready));
+    e.refreshStatus();
+    tabTo ("generate");
+    ASSERT_TRUE (putWindowInState (processor, e, ShownState::generating));
+    e.refreshStatus();
+    ASSERT_TRUE (e.isOverlayShowing());
+    EXPECT_EQ (focusName(), "window");
+    ASSERT_TRUE (putWindowInState (processor, e, ShownState::ready));
+    ASSERT_TRUE (waitForTheOverlayToGo());
+    EXPECT_EQ (focusName(), "generate");
+}
+
+TEST_F (EditorKeysOnDesktop, AfterClearTheNextTabGoesOnFromWhereClearIs)
+{
+    auto& e = editor();
+    ASSERT_TRUE (putWindowInState (window.processor(), e, ShownState::ready));
+    e.refreshStatus();
+
+    // Cleared, the session has nothing left to clear: the button is disabled and loses the focus.
+    tabTo ("clear");
+    press (space);
+    ASSERT_TRUE (MessagePump::runUntil ([&e]
+                                        { e.refreshStatus();
+                                          return ! Access::clearButton (e).isEnabled(); },
+                                        5000));
+    ASSERT_FALSE (window.processor().getStatus().hasTimeline);
+    MessagePump::runFor (50);
+
+    press (tab);
+    EXPECT_EQ (focusName(), "reading mode");
+}
+
 //==============================================================================
 // The ring around the focused control, probed in the window's own rendering.
 

@@ -6,6 +6,7 @@
 // passes it to the editor with setBoundsConstrained and ignores the editor's own size changes while
 // it does, and which asks the host for the editor's size (ui:resize) after any other size change.
 
+#include "editor/EditorSizeConstrainer.h"
 #include "editor/EditorSizeRules.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
@@ -76,6 +77,61 @@ TEST (EditorSizeRules, EveryHeightInTheLimitsHasOneWidthAndTheEndsAreTheLimits)
     {
         const auto width = EditorSizeRules::widthForHeight (height);
         EXPECT_EQ (EditorSizeRules::ruleSize ({ width, height }, { 540, 620 }, EditorSizeRules::Lead::larger), Point<int> (width, height));
+    }
+}
+
+/** The corner grip as JUCE's ResizableCornerComponent drives the constrainer: each step of the
+    pointer asks for the size at the drag's start plus the pointer's whole movement so far, both
+    right and bottom edges stretching. The editor's size after the drag. */
+Point<int> dragTheGrip (juce::Component& editor, EditorSizeConstrainer& constrainer, const std::vector<Point<int>>& pointerPath)
+{
+    const auto original = editor.getBounds();
+    constrainer.resizeStart();
+
+    for (const auto& moved : pointerPath)
+        constrainer.setBoundsForComponent (&editor, original.withSize (original.getWidth() + moved.x, original.getHeight() + moved.y),
+                                           false, false, true, true);
+
+    constrainer.resizeEnd();
+    return { editor.getWidth(), editor.getHeight() };
+}
+
+/** A straight pointer path from the grip to `end` in `steps` moves. */
+std::vector<Point<int>> pointerPathTo (Point<int> end, int steps)
+{
+    std::vector<Point<int>> path;
+
+    for (int i = 1; i <= steps; ++i)
+        path.push_back (end * i / steps);
+
+    return path;
+}
+
+TEST (EditorSizeGrip, FollowsThePointersLargerMovementSinceTheDragBegan)
+{
+    juce::Component parent, editor;
+    parent.setSize (2000, 2000);
+    parent.addAndMakeVisible (editor);
+    editor.setBounds (0, 0, 540, 620);
+
+    EditorSizeConstrainer constrainer;
+    constrainer.setMeasuredComponent (&editor);
+
+    struct GripCase
+    {
+        Point<int> end;
+        Point<int> expected;
+    };
+
+    // Down and a little to the left: taller; right and a little up: wider; inwards both ways: the
+    // height's larger step leads.
+    for (const auto& c : { GripCase{ { -72, 90 }, { 618, 710 } }, GripCase{ { 120, -30 }, { 660, 758 } },
+                           GripCase{ { -40, -80 }, { 470, 540 } } })
+    {
+        editor.setBounds (0, 0, 540, 620);
+        const auto got = dragTheGrip (editor, constrainer, pointerPathTo (c.end, 12));
+        EXPECT_EQ (got, c.expected) << "pointer moved " << c.end.toString();
+        EXPECT_TRUE (EditorSizeRules::isRuleSize (got)) << got.toString();
     }
 }
 

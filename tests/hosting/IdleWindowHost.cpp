@@ -1,9 +1,16 @@
-// A host window left alone: opens the built VST3 or LV2 window (or an empty window of the same
-// size, to tell the host's own share from the plug-in's) through JUCE's plug-in hosting, prints
-// "ready" and runs the message loop for the given time. tools/measure-idle-cpu.sh measures the
-// process meanwhile. The environment (HOME, XDG folders, display) is the caller's.
+// An idle host: loads the built VST3 or LV2 through JUCE's plug-in hosting and leaves it alone,
+// with its window open, closed again, or never opened (or nothing but an empty window of the same
+// size, or nothing at all, to tell the host's own share from the plug-in's). Prints "ready" and runs
+// the message loop for the given time; tools/measure-idle-cpu.sh measures the process meanwhile.
+// The environment (HOME, XDG folders, display) is the caller's.
 //
-//   cuewright-idle-window-host vst3|lv2|empty SECONDS
+//   cuewright-idle-window-host KIND SECONDS
+//
+//   vst3, lv2                  the plug-in's window open
+//   vst3-closed, lv2-closed    the plug-in loaded, its window opened and closed again
+//   vst3-headless, lv2-headless the plug-in loaded, its window never opened
+//   empty                      an empty window of the plug-in window's size, nothing loaded
+//   none                       no window, nothing loaded
 
 #include "harness/XErrorLog.h"
 
@@ -42,16 +49,45 @@ struct EmptyWindow : juce::Component
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 };
+
+
+/** Closes a window as a careful host closes a plug-in window: hidden, then deleted through the
+    message queue. */
+void closeWindow (std::unique_ptr<juce::Component> window)
+{
+    window->setVisible (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::MessageManager::callAsync ([closing = window.release()]
+                                     { delete closing; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+std::unique_ptr<juce::Component> openWindow (std::unique_ptr<juce::Component> window)
+{
+    window->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+    window->setVisible (true);
+    return window;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::String kind (argc > 1 ? argv[1] : "");
     const auto seconds = argc > 2 ? juce::String (argv[2]).getIntValue() : 0;
+    const auto format = kind.upToFirstOccurrenceOf ("-", false, false);
+    const auto windowState = kind.fromFirstOccurrenceOf ("-", false, false);
+    const auto loadsPlugin = format == "vst3" || format == "lv2";
 
-    if ((kind != "vst3" && kind != "lv2" && kind != "empty") || seconds <= 0)
+    if (! (loadsPlugin && (windowState.isEmpty() || windowState == "closed" || windowState == "headless"))
+        && kind != "empty" && kind != "none")
     {
-        std::cerr << "usage: cuewright-idle-window-host vst3|lv2|empty SECONDS\n";
+        std::cerr << "usage: cuewright-idle-window-host vst3|lv2|vst3-closed|lv2-closed|vst3-headless|lv2-headless|empty|none SECONDS\n";
+        return 2;
+    }
+
+    if (seconds <= 0)
+    {
+        std::cerr << "usage: cuewright-idle-window-host KIND SECONDS (SECONDS above 0)\n";
         return 2;
     }
 
@@ -63,19 +99,19 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
 
-        std::unique_ptr<juce::AudioPluginFormat> format;
+        std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
         std::unique_ptr<juce::AudioPluginInstance> plugin;
 
-        if (kind == "vst3")
+        if (format == "vst3")
         {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            plugin = loadPlugin (*format, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
+            pluginFormat = std::make_unique<juce::VST3PluginFormat>();
+            plugin = loadPlugin (*pluginFormat, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
         }
-        else if (kind == "lv2")
+        else if (format == "lv2")
         {
-            format = std::make_unique<juce::LV2PluginFormat>();
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
-            plugin = loadPlugin (*format, CUEWRIGHT_LV2_URI);
+            pluginFormat = std::make_unique<juce::LV2PluginFormat>();
+            pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+            plugin = loadPlugin (*pluginFormat, CUEWRIGHT_LV2_URI);
         }
 
         std::unique_ptr<juce::Component> window;
@@ -84,22 +120,36 @@ int main (int argc, char** argv)
         {
             plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
             plugin->prepareToPlay (48000.0, 512);
-            window.reset (plugin->createEditorIfNeeded());
+
+            if (windowState != "headless")
+                window.reset (plugin->createEditorIfNeeded());
         }
         else if (kind == "empty")
         {
             window = std::make_unique<EmptyWindow>();
         }
 
-        if (window == nullptr)
+        const auto wantsWindow = kind == "empty" || (loadsPlugin && windowState != "headless");
+
+        if ((loadsPlugin && plugin == nullptr) || (wantsWindow && window == nullptr))
         {
-            std::cerr << "could not open the " << kind << " window\n";
+            std::cerr << "could not open the " << kind << (plugin == nullptr && loadsPlugin ? " plug-in\n" : " window\n");
             result = 1;
         }
         else
         {
-            window->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
-            window->setVisible (true);
+            if (window != nullptr)
+            {
+                window = openWindow (std::move (window));
+
+                if (windowState == "closed")
+                {
+                    // Shown until it has painted, then closed; the plug-in stays loaded.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+                    closeWindow (std::move (window));
+                }
+            }
+
             std::cout << "ready" << std::endl;
 
             // The message loop as an application runs it (blocking in poll; runDispatchLoopUntil
@@ -108,12 +158,8 @@ int main (int argc, char** argv)
                                          { juce::MessageManager::getInstance()->stopDispatchLoop(); });
             juce::MessageManager::getInstance()->runDispatchLoop();
 
-            // Closed as a careful host closes a plug-in window: hidden, then deleted through the queue.
-            window->setVisible (false);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            juce::MessageManager::callAsync ([closing = window.release()]
-                                             { delete closing; });
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            if (window != nullptr)
+                closeWindow (std::move (window));
         }
 
         if (plugin != nullptr)

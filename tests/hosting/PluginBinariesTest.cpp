@@ -53,10 +53,12 @@ TEST (PluginBinaries, TheLv2BundleLoadsAndRunsBlocks)
 }
 
 // The suites that open the plug-ins' windows get an X server of their own for each test; so do the
-// plug-ins loaded without a window, whose own JUCE connects to the X server as in any host.
+// plug-ins loaded without a window, whose own JUCE connects to the X server as in any host, and
+// JUCE's plug-in message thread run as a plug-in runs it (it connects too).
 const TestScreens::Declaration pluginWindowsScreen ("PluginWindowsInAHost", {});
 const TestScreens::Declaration moduleUnloadingScreen ("ModuleUnloading", {});
 const TestScreens::Declaration pluginBinariesScreen ("PluginBinaries", {});
+const TestScreens::Declaration pluginMessageThreadScreen ("PluginMessageThread", {});
 
 int main (int argc, char** argv)
 {

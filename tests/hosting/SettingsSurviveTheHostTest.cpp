@@ -306,8 +306,10 @@ public:
         {
             std::map<juce::String, std::vector<juce::uint32>> pixels;
 
+            // Inside the control's outermost pixels: the focus ring around a control that has the
+            // keyboard focus (the one last clicked keeps it through Generate) shades its corners.
             for (const auto& name : names)
-                pixels[name] = user.capture (map.get (mode, name) + inner->getPosition());
+                pixels[name] = user.capture ((map.get (mode, name) + inner->getPosition()).reduced (1));
 
             return pixels;
         };

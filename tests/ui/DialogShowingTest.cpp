@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -164,4 +168,54 @@ TEST_F (DialogWindowsShownOnDesktop, WhatAClosedDialogCoveredIsPaintedAgain)
 
     EXPECT_TRUE (recorder->covers (covered)) << "the area under the dialog " << covered.toString() << " was not painted again";
     parent.setCachedComponentImage (nullptr);
+}
+
+TEST_F (DialogWindowsShownOnDesktop, TheWindowManagerKnowsTheDialogAsTheModalDialogOfItsOwnersWindow)
+{
+    // The owner sits in a window of another application (a plug-in window in a host's window):
+    // activating that window must give the keys to the dialog while it is up.
+    CreatedWindows screen;
+    ASSERT_NE (screen.display, nullptr);
+    const auto hostWindow = XCreateSimpleWindow (screen.display, DefaultRootWindow (screen.display), 50, 50, 700, 800, 0, 0, 0);
+    XMapWindow (screen.display, hostWindow);
+    XSync (screen.display, False);
+
+    juce::Component parent;
+    parent.setBounds (0, 0, 540, 620);
+    parent.addToDesktop (0, (void*) hostWindow);
+    parent.setVisible (true);
+    MessagePump::runFor (50);
+
+    showMessageDialog (&parent, makeThemePalette (0), 1.0f, "Notice", "Short.", "OK");
+    auto* dialog = DialogDriver::topDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (dialog->getPeer(), nullptr);
+    const auto dialogWindow = (::Window) dialog->getPeer()->getNativeHandle();
+
+    ::Window transientFor = 0;
+    EXPECT_NE (XGetTransientForHint (screen.display, dialogWindow, &transientFor), 0) << "the dialog is nobody's";
+    EXPECT_EQ (transientFor, hostWindow) << "the dialog belongs to another window than its owner's";
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+
+    if (XGetWindowProperty (screen.display, dialogWindow, XInternAtom (screen.display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                            &type, &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr)
+    {
+        states.assign (reinterpret_cast<Atom*> (data), reinterpret_cast<Atom*> (data) + count);
+        XFree (data);
+    }
+
+    const auto modal = XInternAtom (screen.display, "_NET_WM_STATE_MODAL", False);
+    EXPECT_NE (std::find (states.begin(), states.end(), modal), states.end()) << "the dialog is not modal to the window manager";
+
+    DialogDriver::closeAll();
+    parent.removeFromDesktop();
+    XDestroyWindow (screen.display, hostWindow);
+    XSync (screen.display, False);
 }

@@ -1,0 +1,115 @@
+#include "support/EmbeddingHost.h"
+
+#include "support/X11Requests.h"
+
+namespace EmbeddingHost
+{
+namespace
+{
+/** X key symbols (X11/keysymdef.h) and modifier masks (X11/X.h), spelled here so that the module
+    needs no X headers of its own. */
+constexpr unsigned long functionKeySymbols = 0xff00, unicodeKeySymbols = 0x01000000;
+constexpr unsigned int shiftMask = 1u << 0, controlMask = 1u << 2, altMask = 1u << 3;
+
+/** The host's top-level window holding the component's window; 0 when the window is top-level. */
+X11Requests::WindowId hostTopLevelOf (X11Requests::WindowId window)
+{
+    const auto topLevel = X11Requests::topLevelOf (window);
+    return topLevel != window ? topLevel : 0;
+}
+} // namespace
+
+bool isEmbedded (const juce::Component& component)
+{
+    const auto window = X11Requests::windowOf (component);
+    return window != 0 && hostTopLevelOf (window) != 0;
+}
+
+bool hasKeyboard (const juce::Component& component)
+{
+    return X11Requests::hasKeyboard (X11Requests::windowOf (component));
+}
+
+unsigned long keySymFor (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+
+    // Navigation and function keys: JUCE marks them with a bit of its own and keeps the low byte
+    // of their symbols.
+    const auto extendedKeyBit = juce::KeyPress::homeKey & ~0xff;
+
+    if ((code & extendedKeyBit) != 0)
+        return functionKeySymbols | (unsigned long) (code & 0xff);
+
+    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey
+        || code == juce::KeyPress::backspaceKey)
+        return functionKeySymbols | (unsigned long) code;
+
+    // Latin-1 characters are their own symbols; others have Unicode symbols.
+    if (code > 0 && code < 0x100)
+        return (unsigned long) code;
+
+    return unicodeKeySymbols | (unsigned long) code;
+}
+
+unsigned int modifierMaskFor (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    return (modifiers.isShiftDown() ? shiftMask : 0u) | (modifiers.isCtrlDown() ? controlMask : 0u)
+           | (modifiers.isAltDown() ? altMask : 0u);
+}
+
+bool passKeyToHost (const juce::Component& component, const juce::KeyPress& key)
+{
+    const auto window = X11Requests::windowOf (component);
+    const auto host = window != 0 ? hostTopLevelOf (window) : 0;
+
+    if (host == 0 || ! key.isValid() || ! X11Requests::hasKeyboard (window))
+        return false;
+
+    X11Requests::sendKeyPress (host, keySymFor (key), modifierMaskFor (key));
+    X11Requests::giveKeyboardTo (host);
+
+    // JUCE learns that the keyboard has gone from the server's report, which may come after the
+    // report that the window got it has been handled or before: the window gives it up now, and
+    // takes back the control that had it on the next click into the window, as JUCE does.
+    if (auto* peer = component.getPeer())
+        peer->handleFocusLoss();
+
+    return true;
+}
+
+void publishSizeLimits (const juce::Component& component, juce::Point<int> minimum, juce::Point<int> maximum)
+{
+    const auto window = X11Requests::windowOf (component);
+
+    if (window == 0 || hostTopLevelOf (window) == 0)
+        return;
+
+    X11Requests::setSizeHints (window, X11Requests::boundsOf (window), minimum, maximum);
+}
+
+void resizeHostArea (const juce::Component& component, juce::Point<int> size)
+{
+    const auto window = X11Requests::windowOf (component);
+    const auto host = window != 0 ? hostTopLevelOf (window) : 0;
+    const auto area = X11Requests::parentOf (window);
+
+    if (host == 0 || area == 0 || area == host)
+        return;
+
+    const auto sizeOf = [] (X11Requests::WindowId w)
+    {
+        const auto bounds = X11Requests::boundsOf (w);
+        return juce::Point<int> (bounds.getWidth(), bounds.getHeight());
+    };
+
+    const auto areaSize = sizeOf (area);
+    const auto hostSize = sizeOf (host);
+
+    if (areaSize == size || hostSize.x <= 0 || hostSize.y <= 0)
+        return;
+
+    X11Requests::resize (host, hostSize + (size - areaSize));
+}
+} // namespace EmbeddingHost
