@@ -462,6 +462,10 @@ TEST_F (Generation, ClosingTheWindowDuringARunLeavesTheSessionReadyToGenerateAga
         SCOPED_TRACE (duringRender ? "closed while rendering" : "closed while planning");
         processor = makeProcessor (slowRate);
         processor->storeSessionTimeline (slowTimeline());
+
+        // The window is open before the run starts: opening one takes long enough on a busy
+        // machine for the whole render to end first.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         processor->requestGeneration();
 
         if (duringRender)
@@ -469,7 +473,6 @@ TEST_F (Generation, ClosingTheWindowDuringARunLeavesTheSessionReadyToGenerateAga
             ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
         }
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
         editor.reset(); // closing the window stops the run
 
         ASSERT_TRUE (waitWithoutMessages ([&] { return ! processor->isThreadRunning(); }));
