@@ -1,6 +1,7 @@
 // The benchmark runner: a JUCE environment for the process and user folders inside a temporary
 // folder, as in the tests, so a benchmark never writes into the real user's folders.
 
+#include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@ int main (int argc, char** argv)
                                                                 "cuewright-bench-");
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
+    ProductInfo::setAddressesForTesting (ScopedProductAddresses::examples()); // a mail is "sent"
 
     int result = 0;
     {

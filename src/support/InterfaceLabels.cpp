@@ -203,12 +203,25 @@ juce::String textVersionComparison (const juce::String& current, const juce::Str
 
 juce::String textCannotReachUpdateServer()
 {
-    return pickText ("无法连接更新服务，请稍后重试或访问：\n", "Cannot reach update server. Please try again later or visit:\n")
-         + ProductInfo::releasesPage();
+    const auto page = ProductInfo::releasesPage();
+
+    if (page.isEmpty())
+        return pickText ("无法连接更新服务，请稍后重试。", "Cannot reach update server. Please try again later.");
+
+    return pickText ("无法连接更新服务，请稍后重试或访问：\n", "Cannot reach update server. Please try again later or visit:\n") + page;
 }
 
 juce::String textCannotOpenBrowser()
 {
-    return pickText ("无法打开浏览器，请手动访问：\n", "Cannot open browser. Please visit manually:\n")
-         + ProductInfo::releasesPage();
+    const auto page = ProductInfo::releasesPage();
+
+    if (page.isEmpty())
+        return pickText ("无法打开浏览器。", "Cannot open browser.");
+
+    return pickText ("无法打开浏览器，请手动访问：\n", "Cannot open browser. Please visit manually:\n") + page;
+}
+
+juce::String textNoUpdateSource()
+{
+    return pickText ("此版本未设置更新来源，不会检查新版本。", "This build has no update source: it does not look for new versions.");
 }

@@ -143,6 +143,10 @@ juce::String textLatestVersion (const juce::String& version);
     line, in both languages. */
 juce::String textVersionComparison (const juce::String& current, const juce::String& latest, const juce::String& notes);
 
-/** These two end with the releases page address (a setting of the build) on a line of its own. */
+/** These two end with the releases page address (a setting of the build) on a line of its own;
+    a build without one names none. */
 juce::String textCannotReachUpdateServer();
 juce::String textCannotOpenBrowser();
+
+/** Software Update in a build without a release-feed address. */
+juce::String textNoUpdateSource();

@@ -393,7 +393,8 @@ void SettingsPanel::setOnSelectVoicePack (std::function<void (SpeechVoicePack)> 
 //==============================================================================
 void SettingsPanel::mouseMove (const juce::MouseEvent& event)
 {
-    const auto overLogo = logoBounds.contains (event.getEventRelativeTo (this).getPosition());
+    // A build without the maker's site links nowhere: the logo is only a picture then.
+    const auto overLogo = ProductInfo::makerSite().isNotEmpty() && logoBounds.contains (event.getEventRelativeTo (this).getPosition());
     setMouseCursor (overLogo ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
@@ -412,7 +413,8 @@ void SettingsPanel::openMakerSite()
 {
     // The link goes to xdg-open as an argument, never through a shell, and the opener does not
     // wait for it; a failure is ignored.
-    LinkOpener::openLink (ProductInfo::makerSite(), {});
+    if (const auto site = ProductInfo::makerSite(); site.isNotEmpty())
+        LinkOpener::openLink (site, {});
 }
 
 void SettingsPanel::paint (juce::Graphics& g)

@@ -5,6 +5,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "harness/FakeXdgOpen.h"
 #include "harness/MessagePump.h"
+#include "harness/ScopedProductAddresses.h"
 #include "harness/SettingsPanelTestAccess.h"
 #include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
@@ -207,6 +208,22 @@ TEST_F (SettingsPanelTest, TheLogoOpensTheMakersSiteThroughTheLinkOpenerAndShows
     EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
     EXPECT_EQ (xdgOpen.links(), juce::StringArray (ProductInfo::makerSite())) << "one press on the logo, one link";
     EXPECT_EQ (xdgOpen.calls().front().size(), 1) << "the link is the only argument";
+}
+
+TEST_F (SettingsPanelTest, InABuildWithoutTheMakersSiteTheLogoLinksNowhere)
+{
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+    FakeXdgOpen xdgOpen (folders.root(), 0);
+    const auto logo = Access::logoBounds (panel);
+    ASSERT_FALSE (logo.isEmpty()) << "the logo is still shown";
+
+    panel.mouseMove (mouseAt (panel, logo.getCentre()));
+    EXPECT_TRUE (panel.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    panel.mouseDown (mouseAt (panel, logo.getCentre()));
+    EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
+    MessagePump::runFor (100);
+    EXPECT_TRUE (xdgOpen.calls().empty());
 }
 
 TEST_F (SettingsPanelTest, AFailingBrowserLaunchFromTheLogoIsIgnored)
