@@ -110,14 +110,20 @@ std::optional<juce::String> FeedbackMailLinkCutter::nextLink()
     if (std::exchange (started, true) && ! cutOnce())
         return std::nullopt;
 
+    const auto fixedLength = (juce::int64) linkStart.length() + bodyHead.length();
+
     for (;;)
     {
-        auto link = linkStart + escapeForMailLink (bodyHead + body);
-
-        if (link.length() <= maximumLength)
+        // Escaping never shortens a text: a body longer than the room is cut without escaping it.
+        if (fixedLength + body.length() <= maximumLength)
         {
-            anyFitted = true;
-            return link;
+            auto link = linkStart + escapeForMailLink (bodyHead + body);
+
+            if (link.length() <= maximumLength)
+            {
+                anyFitted = true;
+                return link;
+            }
         }
 
         if (! cutOnce())

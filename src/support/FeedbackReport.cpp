@@ -336,6 +336,11 @@ juce::String buildFeedbackMailBody (const juce::String& description, const juce:
          + reportText;
 }
 
+juce::int64 feedbackDescriptionLength (const juce::String& description)
+{
+    return escapedMailLinkLength (description);
+}
+
 juce::String buildFeedbackMailLink (const juce::String& description, const juce::String& reportText)
 {
     return mailLinkPrefix() + escapeForMailLink (buildFeedbackMailBody (description, reportText));

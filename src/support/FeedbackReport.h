@@ -75,6 +75,15 @@ juce::String buildFeedbackMailLink (const juce::String& description, const juce:
 /** The longest a mail link may be, counted after escaping. */
 constexpr int maximumFeedbackMailLinkLength = 12000;
 
+/** The most of a mail link the description may take, counted after escaping (a letter or a digit
+    takes 1, a blank or a sign 3, a Chinese character 9). Half the link: the description always
+    fits whole beside the link's own parts and the note that ends a cut report, and leaves room
+    for the start of the report. */
+constexpr int maximumFeedbackDescriptionLength = 6000;
+
+/** How much of a mail link the description takes (its escaped length). */
+juce::int64 feedbackDescriptionLength (const juce::String& description);
+
 /** How a feedback mail went. */
 enum class FeedbackMailOutcome
 {

@@ -149,6 +149,11 @@ juce::String textSoftwareUpdate()            { return pickText ("软件更新", 
 juce::String textReportIssueTitle()          { return pickText ("反馈问题", "Report Issue"); }
 juce::String textFeedbackHint()              { return pickText ("描述你遇到的问题，点击「反馈问题」前会确认内容；日志将直接填入邮件，本地路径已脱敏", "Describe your issue. Clicking \"Report Issue\" confirms before sending; logs are attached and local paths redacted."); }
 juce::String textFeedbackPlaceholder()       { return pickText ("例：第 1 小节拍号预告不对…", "e.g. bar 1 time signature preview is wrong…"); }
+juce::String textFeedbackMailSpace (juce::int64 used, int maximum)
+{
+    return pickText ("邮件篇幅：", "Mail space used: ") + juce::String (used) + " / " + juce::String (maximum);
+}
+
 juce::String textReportIssueButton()         { return pickText ("反馈问题", "Report Issue"); }
 juce::String textDescribeIssueFirst()        { return pickText ("请先简要描述遇到的问题。", "Please briefly describe the issue first."); }
 juce::String textSendButton()                { return pickText ("发送", "Send"); }

@@ -110,6 +110,8 @@ juce::String textSoftwareUpdate();
 juce::String textReportIssueTitle();
 juce::String textFeedbackHint();
 juce::String textFeedbackPlaceholder();
+/** How much of the mail the description takes: used and maximum, counted as the mail link counts. */
+juce::String textFeedbackMailSpace (juce::int64 used, int maximum);
 juce::String textReportIssueButton();
 juce::String textDescribeIssueFirst();
 juce::String textSendButton();

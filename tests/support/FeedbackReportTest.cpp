@@ -521,7 +521,7 @@ TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
     EXPECT_EQ (opener.links().size(), 1);
 }
 
-TEST (FeedbackSubmission, WithoutAMailClientTheReportGoesToTheClipboard)
+TEST (FeedbackSubmissionOnDesktop, WithoutAMailClientTheReportGoesToTheClipboard)
 {
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 3);
@@ -553,7 +553,7 @@ TEST (FeedbackSubmission, WithoutMailClientOrClipboardTheUserIsToldWhereTheRepor
     EXPECT_EQ (DebugLog::instance().getText(), logBefore);
 }
 
-TEST (FeedbackSubmission, AReportTooLongForTheMailIsOpenedCutAndPutOnTheClipboardWhole)
+TEST (FeedbackSubmissionOnDesktop, AReportTooLongForTheMailIsOpenedCutAndPutOnTheClipboardWhole)
 {
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 0);
@@ -576,7 +576,7 @@ TEST (FeedbackSubmission, AReportTooLongForTheMailIsOpenedCutAndPutOnTheClipboar
     }
 }
 
-TEST (FeedbackSubmission, ABuildWithoutSupportAddressPutsTheReportOnTheClipboardAndNamesNoAddress)
+TEST (FeedbackSubmissionOnDesktop, ABuildWithoutSupportAddressPutsTheReportOnTheClipboardAndNamesNoAddress)
 {
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 0);

@@ -172,6 +172,39 @@ TEST_F (SettingsPanelTest, FontsFollowTheScaleUnrounded)
     EXPECT_EQ (Access::voicePackTable (panel).getRowHeight(), 34);  // 33.8
 }
 
+TEST_F (SettingsPanelTest, TheFormCountsTheMailSpaceTheDescriptionTakesAndShowsWhenItIsFull)
+{
+    setUiLanguage (UiLanguage::english);
+    openReportForm();
+    auto& box = Access::feedbackEditor (panel);
+    auto& count = Access::feedbackCount (panel);
+    const auto palette = panel.getPalette();
+
+    EXPECT_TRUE (count.isVisible());
+    EXPECT_EQ (count.getText(), "Mail space used: 0 / 6000");
+    EXPECT_EQ (count.getBottom(), Access::reportIssueButton (panel).getBottom()) << "beside the send button";
+    EXPECT_EQ (count.getRight(), box.getRight()) << "under the text box's right edge";
+
+    box.insertTextAtCaret (utf8 ("Bar 9 \xe5\xb0\x8f"));
+    MessagePump::runUntil ([&count] { return count.getText() != "Mail space used: 0 / 6000"; });
+    EXPECT_EQ (count.getText(), "Mail space used: 19 / 6000"); // B, a, r and 9 one each, two blanks three each, the character nine
+    EXPECT_EQ (count.findColour (juce::Label::textColourId), palette.textMuted);
+
+    box.insertTextAtCaret (juce::String::repeatedString ("w", 100000));
+    MessagePump::runUntil ([&count] { return count.getText().startsWith ("Mail space used: 6000"); });
+    EXPECT_EQ (count.getText(), "Mail space used: 6000 / 6000");
+    EXPECT_EQ (count.findColour (juce::Label::textColourId), palette.danger);
+
+    setUiLanguage (UiLanguage::chinese);
+    panel.applyTexts();
+    EXPECT_EQ (count.getText(), utf8 ("\xe9\x82\xae\xe4\xbb\xb6\xe7\xaf\x87\xe5\xb9\x85\xef\xbc\x9a" "6000 / 6000"));
+
+    // Closed and opened again, the form counts what it kept.
+    openReportForm (false);
+    openReportForm();
+    EXPECT_TRUE (Access::feedbackCount (panel).getText().endsWith ("6000 / 6000"));
+}
+
 TEST_F (SettingsPanelTest, SoftwareUpdateCallsTheOwnerAndDoesNothingWithoutOne)
 {
     auto& button = Access::softwareUpdateButton (panel);
