@@ -235,6 +235,11 @@ public:
         waveform from the samples it reads. Message thread. */
     void loadRenderedCueAudio (const juce::MemoryBlock& waveform = {});
 
+    /** Makes the published cue WAV ready to be dragged out (its hidden copy in the drag folder) on
+        a background job, unless such a job runs already. The load job does it after every load; a
+        drag that finds no copy asks again. Message thread. */
+    void prepareCueTrackForDragging();
+
     /** Run on the load job before it reads the track (tests hold the playback buffer's load there).
         Message thread; taken up by loads started afterwards. */
     void setCueAudioLoadHook (std::function<void()> hook);
@@ -395,6 +400,7 @@ private:
     juce::AudioThumbnailCache thumbnailCache { 5 };
     juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
     std::shared_ptr<const std::function<void()>> cueAudioLoadHook; // message thread
+    std::shared_ptr<std::atomic<bool>> preparingDrag = std::make_shared<std::atomic<bool>> (false); // set on the message thread, cleared by its job
 
     juce::CriticalSection playbackLock;
     std::unique_ptr<juce::AudioBuffer<float>> playbackBuffer; // under playbackLock

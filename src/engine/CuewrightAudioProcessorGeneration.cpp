@@ -545,7 +545,26 @@ void CuewrightAudioProcessor::loadRenderedCueAudio (const juce::MemoryBlock& wav
             {
                 applyLoadedCueAudio (path, loadId, hash, thumbnailData, loaded);
             });
+
+        // The track's copy for dragging it out is made here, after it plays: copying a long
+        // track at the first drag held up the message thread.
+        if (current())
+            prepareDragCopies (file);
     });
+}
+
+void CuewrightAudioProcessor::prepareCueTrackForDragging()
+{
+    const auto path = getOutputWavPath();
+
+    if (path.isEmpty() || ! isAlive() || preparingDrag->exchange (true))
+        return;
+
+    if (! launchBackgroundJob ([path, running = preparingDrag]
+                               {
+                                   prepareDragCopies (juce::File (path));
+                                   *running = false; }))
+        *preparingDrag = false;
 }
 
 void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
