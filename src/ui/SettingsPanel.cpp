@@ -763,8 +763,9 @@ void SettingsPanel::styleFeedbackEditor()
 
 void SettingsPanel::updateFeedbackCount()
 {
+    // Full once the room left may not take the next character (an emoji takes 12).
     const auto used = feedbackDescriptionLength (feedbackEditor != nullptr ? feedbackEditor->getText() : feedbackDraft);
-    const auto full = used >= maximumFeedbackDescriptionLength;
+    const auto full = used > maximumFeedbackDescriptionLength - 12;
 
     feedbackCount.setText (textFeedbackMailSpace (used, maximumFeedbackDescriptionLength), juce::dontSendNotification);
     feedbackCount.setColour (juce::Label::textColourId, full ? palette.danger : palette.textMuted);

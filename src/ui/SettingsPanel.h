@@ -141,7 +141,8 @@ private:
     void updateReportIssueVisibility();
     /** The form's text box takes the theme, the texts and the scale (nothing while it is closed). */
     void styleFeedbackEditor();
-    /** The count beside the send button follows the description (in the danger colour once full). */
+    /** The count beside the send button follows the description (in the danger colour once the
+        next character may not fit). */
     void updateFeedbackCount();
     void setTabOrder();
     void dimDebugLogLabel();
