@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
+    # applies the mends of JUCE's faults (cmake/juce-patches)
+    patch
     # synthetic pointer events for the drag-out test (XTEST)
     libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev

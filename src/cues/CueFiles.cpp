@@ -353,7 +353,8 @@ namespace
 
         for (const auto& name : names)
         {
-            if (name.startsWith (dragPartialPrefix))
+            // A preparation, or a ledger's rewrite, that a process left unfinished.
+            if (name.startsWith (dragPartialPrefix) || (name.startsWith (".." + dragPrefix) && name.contains (".new-")))
             {
                 if (const auto partial = folder.entry (name); partial.has_value() && partial->modifiedNs < anHourAgoNs)
                     folder.remove (name);

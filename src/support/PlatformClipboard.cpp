@@ -348,6 +348,10 @@ namespace PlatformClipboard
             return;
         }
 
+        // What this process put on the clipboard (a copy in the text box just before) may still
+        // wait in the framework's connection: the reader's own connection must find it there.
+        symbols->xFlush (windowSystem->getDisplay());
+
         // The reader cancels and joins this thread before it goes (and with it the windows that
         // use the library), so the framework's library outlives the read.
         const auto started = state->threads.launch ([symbols, deliver, cancelled = state->cancelled]

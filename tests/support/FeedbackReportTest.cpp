@@ -116,12 +116,12 @@ namespace
 
     juce::String reportOfLength (int length)
     {
-        juce::String text;
+        juce::MemoryOutputStream text;
 
-        for (int line = 0; text.length() < length; ++line)
+        for (int line = 0; (int) text.getDataSize() < length; ++line)
             text << "[12:00:00] [state] line " << line << ": Ready & waiting?\n";
 
-        return text.substring (0, length);
+        return text.toString().substring (0, length);
     }
 
     juce::File reportFileIn (const TemporaryUserFolders& folders, const juce::String& name)
