@@ -3,6 +3,7 @@
 
 #include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/TolerantXErrors.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -14,6 +15,10 @@ int main (int argc, char** argv)
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
     ProductInfo::setAddressesForTesting (ScopedProductAddresses::examples()); // a mail is "sent"
+
+    // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an
+    // X error (a property set on a window already gone) must not end the process.
+    installTolerantXErrorHandlers();
 
     int result = 0;
     {

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
-    juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
-    # applies the mends of JUCE's faults (cmake/juce-patches)
+    # applies cmake/juce-patches to the build tree's copy of JUCE
     patch
+    juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
     # synthetic pointer events for the drag-out test (XTEST)
     libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
