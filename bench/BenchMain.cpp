@@ -3,7 +3,7 @@
 
 #include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
-#include "harness/TolerantXErrors.h"
+#include "harness/XErrorLog.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -17,8 +17,8 @@ int main (int argc, char** argv)
     ProductInfo::setAddressesForTesting (ScopedProductAddresses::examples()); // a mail is "sent"
 
     // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an
-    // X error (a property set on a window already gone) must not end the process.
-    installTolerantXErrorHandlers();
+    // X error (a property set on a window already gone) is recorded, not the end of the process.
+    XErrorLog::install();
 
     int result = 0;
     {

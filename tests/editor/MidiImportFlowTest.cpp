@@ -16,6 +16,7 @@
 #include "harness/ManualEditorClock.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
+#include "harness/ProcessorSettling.h"
 #include "harness/SimulatedHost.h"
 #include "harness/SmfTrack.h"
 #include "harness/SteadyTimeline.h"
@@ -75,7 +76,7 @@ struct WindowQuestions : ::testing::Test
     {
         window.reset();
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
 
         if (withTestClock)
             clock.install (editor());
@@ -250,7 +251,7 @@ TEST_F (MidiImportNoticeOnDesktop, ResultAndAnswerJoinInEitherOrderAndACancelDro
         MessagePump::runUntil ([&]
                                { return ! Access::pendingImport (e).has_value(); },
                                10000);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         EXPECT_FALSE (Access::pendingImport (e).has_value());
         EXPECT_FALSE (hasImportedTimeline()) << "nothing is applied before the spinner's 300 ms";
 
@@ -283,7 +284,7 @@ TEST_F (MidiImportNoticeOnDesktop, ClosingTheNoticeWithoutAButtonCancelsTheImpor
 
     DialogDriver::pressKey (*dialog(), juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     EXPECT_FALSE (Access::pendingImport (e).has_value());
     clock.advance (300);
@@ -373,7 +374,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceT
 
     clickOn (textCancel());
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (hasImportedTimeline());
     EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_EQ (Access::importRequestCounter (e), counterBefore);
@@ -384,7 +385,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceT
     ASSERT_TRUE (
         MessagePump::runUntil ([]
                                { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                               2000));
+                               10000));
     EXPECT_TRUE (hasImportedTimeline()) << "the stored timeline stays while the file is read";
     EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_TRUE (Access::pendingImport (e).has_value());
@@ -467,7 +468,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         ASSERT_TRUE (
             MessagePump::runUntil ([]
                                    { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                                   2000));
+                                   10000));
         EXPECT_EQ (p.getStatus().totalBars, 16) << "kept while the file is read";
         EXPECT_TRUE (cueWav.existsAsFile());
 
@@ -486,7 +487,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         MessagePump::runUntil ([&]
                                { return ! Access::pendingImport (e).has_value(); },
                                10000);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         clock.advance (300);
         EXPECT_FALSE (Access::busyOverlayShown (e));
 
@@ -494,13 +495,13 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         {
             ASSERT_TRUE (MessagePump::runUntil ([]
                                                 { return DialogDriver::openDialogs().size() == 1; },
-                                                2000));
+                                                10000));
             EXPECT_EQ (shownMessage(), textInvalidMidiFileFormat());
             clickOn (textDismiss());
         }
 
         ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         e.refreshStatus();
         const auto status = p.getStatus();
 
@@ -589,7 +590,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
 
         ASSERT_TRUE (MessagePump::runUntil ([]
                                             { return DialogDriver::openDialogs().size() == 1; },
-                                            2000));
+                                            10000));
         EXPECT_EQ (shownMessage(), row.expected);
         EXPECT_TRUE (hasButton (textDismiss()));
         EXPECT_FALSE (hasImportedTimeline());
@@ -616,7 +617,7 @@ TEST_F (MidiImportErrorsOnDesktop, AnImportRefusedWhileGeneratingShowsTheProcess
 
     ASSERT_TRUE (MessagePump::runUntil ([]
                                         { return DialogDriver::openDialogs().size() == 1; },
-                                        2000));
+                                        10000));
     EXPECT_EQ (shownMessage(), textSpeechGeneratingImportLater());
 }
 
@@ -651,7 +652,7 @@ TEST_F (MidiDropUnderADialogOnDesktop, AFileDroppedWhileADialogIsOpenLeavesNothi
     ASSERT_NE (peer, nullptr);
     peer->handleDragMove (drag);
     peer->handleDragDrop (drag);
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     EXPECT_FALSE (Access::pendingImport (e).has_value());
     EXPECT_FALSE (Access::midiDropOverlay (e).isVisible()) << "the drop overlay would take every click once the dialog is gone";
@@ -790,7 +791,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     openWindow (true);
     MessagePump::runUntil ([]
                            { return DialogDriver::openDialogs().size() == 1; },
-                           3000);
+                           10000);
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u) << "the window's own check offers it";
     EXPECT_TRUE (Access::updateDialogShown (editor()));
     dialog()->exitModalState (0);
@@ -838,7 +839,10 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckAskedWhileTheWindowsO
     clock.advance (300);
     EXPECT_FALSE (Access::busyOverlayShown (e)) << "the manual check got its answer";
     EXPECT_FALSE (Access::manualUpdateCheckRunning (e));
-    MessagePump::runFor (100);
+
+    // Every answer the checker had is delivered.
+    EXPECT_TRUE (MessagePump::runUntil ([this] { return processor().getUpdateChecker().getInFlightChecks() == 0; }));
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (DialogDriver::openDialogs().size(), 1u) << "one offer, not one per request";
     EXPECT_EQ (feed.requests().size(), 1u);
@@ -853,7 +857,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainI
     window->closeEditor();
     window->reopenEditor();
     clock.install (editor());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     LocalHttpServer::Response release;
     release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
@@ -908,7 +912,7 @@ TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWi
     dialog()->exitModalState (0);
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     e.onUpdateCheckResult (result (true, "1.7.0"));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (DialogDriver::openDialogs().empty());
 }
 
@@ -1017,7 +1021,7 @@ TEST_F (OvertakenImportOnDesktop, AnImportWhoseSessionTheHostReplacedIsAbandoned
             MessagePump::runUntil ([&]
                                    { return ! Access::pendingImport (e).has_value(); },
                                    10000);
-            MessagePump::runFor (50);
+            ASSERT_TRUE (settleProcessor (p));
             clock.advance (300);
             EXPECT_FALSE (Access::busyOverlayShown (e));
         }
@@ -1037,7 +1041,7 @@ TEST_F (OvertakenImportOnDesktop, AnImportWhoseSessionTheHostReplacedIsAbandoned
         EXPECT_TRUE (DebugLog::instance().getText().contains ("MIDI import abandoned"));
         clickOn (textDismiss());
         ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-        MessagePump::runFor (50);
+        ASSERT_TRUE (settleProcessor (p));
 
         // Nothing of the host's session was cleared, replaced or rendered into.
         const auto status = p.getStatus();

@@ -164,7 +164,7 @@ TEST_F (ProcessorRequests, AMailClientAnsweringAfterTheProcessorIsGoneReachesNot
 
     mailClient.release();
     EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_FALSE (called);
 }
 
@@ -184,7 +184,7 @@ TEST_F (ProcessorRequests, AMailClientAnsweringAfterItsWindowClosedReachesNoLate
 
     mailClient.release();
     EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_FALSE (called);
     editor.reset();
 }

@@ -6,6 +6,7 @@
 #include "support/UiLanguage.h"
 
 #include "harness/MessagePump.h"
+#include "harness/ProcessorSettling.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +142,7 @@ TEST_F (PluginState, ARestoredTrackThatIsDroppedBeforeItLoadsIsNotReportedReady)
         ASSERT_TRUE (processor.getStatus().cueAudioLoading);
 
         c.meanwhile (processor); // before the restore's load is delivered
-        MessagePump::runFor (100);
-        ASSERT_TRUE (processor.waitForBackgroundJobs (5000));
-        MessagePump::runFor (50);
+        ASSERT_TRUE (settleProcessor (processor));
 
         const auto status = processor.getStatus();
         EXPECT_EQ (status.state, WorkflowState::Recorded);
@@ -440,7 +439,7 @@ TEST_F (PluginState, ATrackRenderedForACustomStartBarThatMovesOnRestoreIsMadeAga
         restore (processor, stateWithRecording (writeTimelineJson (steadyBars (16)),
                                                 R"({"useCustomStartBar": true, "customStartBar": )" + juce::String (start) + "}",
                                                 R"(, "cueSlotId": 3})"));
-        MessagePump::runFor (200);
+        ASSERT_TRUE (settleProcessor (processor));
 
         const auto status = processor.getStatus();
         EXPECT_EQ (processor.getCueSlotId(), 3);
@@ -581,7 +580,7 @@ TEST_F (PluginState, AForeignOutputWavIsNeverUsedNorTouched)
         processor.setBarReadingMode (BarReadingMode::tactical);
         processor.clearRenderedCues();
         processor.clearSession();
-        MessagePump::runFor (50);
+        ASSERT_TRUE (settleProcessor (processor));
 
         ASSERT_TRUE (precious.existsAsFile());
         EXPECT_EQ (precious.loadFileAsString(), original);
@@ -633,7 +632,7 @@ TEST_F (PluginState, ASessionWithoutACueSlotNeverTakesOverTheReplacedSessionsTra
 
     EXPECT_EQ (processor.getCueSlotId(), 0);
     EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
-    MessagePump::runFor (100);
+    ASSERT_TRUE (settleProcessor (processor));
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
     EXPECT_FALSE (processor.getStatus().hasCueAudio);
     EXPECT_TRUE (cueFileForNumber (3).existsAsFile());
@@ -649,7 +648,7 @@ TEST_F (PluginState, ATrackWhoseLoadWasDroppedByAClosingWindowComesBackWhenThePr
                             + R"(, "cueSlotId": 4})");
 
     processor.prepareForShutdown(); // before the posted load had its turn
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     ASSERT_FALSE (processor.getStatus().hasCueAudio);
 
     processor.prepareToPlay (44100.0, 512);
@@ -694,7 +693,7 @@ TEST_F (PluginState, ACueTrackOfTheOlderNamingInTheCueFolderIsPlayedAndOneOutsid
         else
         {
             EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
-            MessagePump::runFor (100);
+            ASSERT_TRUE (settleProcessor (processor));
             EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
             EXPECT_FALSE (processor.getStatus().hasCueAudio);
         }
@@ -759,8 +758,7 @@ TEST_F (PluginState, ACueTrackThatCannotBeReadIsReportedNotReady)
 
             EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; }, 10000));
             EXPECT_EQ (processor.getStatus().stateMessage, "Cannot read: Cuewrigth_cue_4.wav");
-            EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
-            MessagePump::runFor (50);
+            EXPECT_TRUE (settleProcessor (processor));
 
             const auto status = processor.getStatus();
             EXPECT_FALSE (status.hasCueAudio);

@@ -521,6 +521,7 @@ TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
     EXPECT_EQ (opener.links().size(), 1);
 }
 
+// The clipboard is an X selection: the test runs on an X server of its own.
 TEST (FeedbackSubmissionOnDesktop, WithoutAMailClientTheReportGoesToTheClipboard)
 {
     TemporaryUserFolders folders;

@@ -8,6 +8,7 @@
 #include "ui/PluginDialogWindow.h"
 
 #include "harness/MessagePump.h"
+#include "harness/XServerEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,8 +53,7 @@ struct OnDemandRepaintsOnDesktop : ::testing::Test
 {
     void SetUp() override
     {
-        if (juce::Desktop::getInstance().isHeadless())
-            GTEST_SKIP() << "needs an X display";
+        ASSERT_FALSE (juce::Desktop::getInstance().isHeadless()) << "needs the X server of its own that its process starts";
 
         // Slowed before the windows exist, so that they are made with the slow timer.
         OnDemandRepaints::takeInDesktopWindows();
@@ -64,8 +64,9 @@ struct OnDemandRepaintsOnDesktop : ::testing::Test
     static void showAndSettle (CountingWindow& window)
     {
         window.show();
-        ASSERT_TRUE (MessagePump::runUntil ([&window] { return window.paints > 0; }, 3000));
-        MessagePump::runFor (50);
+        ASSERT_TRUE (MessagePump::runUntil ([&window] { return window.paints > 0; }, 10000));
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
     }
 };
 } // namespace

@@ -3,7 +3,7 @@
 // timeline, the MIDI import notice (with the busy spinner under it, as
 // while the file is read), and the message of an import abandoned because
 // the host replaced the session meanwhile. The dialogs are the real dialog
-// windows the window opens, so these scenes need a display (the test run's
+// windows the window opens, so these scenes need a display (the tool's own
 // Xvfb).
 
 #include "SnapshotRegistry.h"
