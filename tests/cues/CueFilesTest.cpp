@@ -1,6 +1,7 @@
 #include "cues/CueFiles.h"
 #include "cues/CueTrackWriter.h"
 
+#include "harness/LongCueTrack.h"
 #include "harness/ScopedFileSizeLimit.h"
 #include "harness/TemporaryUserFolders.h"
 
@@ -401,15 +402,7 @@ TEST_F (CueFilesTest, WhereTheFileSystemKeepsNoSecondNameEachDragGetsACopyOfItsO
 TEST_F (CueFilesTest, ALongTracksCopyIsMadeOffTheDragAndAHostsEditsNeverReachTheNextDrag)
 {
     // Longer than what a drag copies on the spot: without its copy a drag hands out nothing.
-    const auto track = cueFileForNumber (3);
-    track.getParentDirectory().createDirectory();
-    {
-        juce::FileOutputStream out (track);
-        juce::MemoryBlock block (1 << 20, true);
-
-        for (int mb = 0; mb < 20; ++mb)
-            out.write (block.getData(), block.getSize());
-    }
+    const auto track = writeLongCueTrack (3);
 
     EXPECT_EQ (makeDragCopy (track, "male"), juce::File());
     EXPECT_EQ (dragFolder.getNumberOfChildFiles (juce::File::findFiles, "drag_*"), 0);

@@ -3,6 +3,7 @@
 
 #include "cues/CueFiles.h"
 #include "editor/WaveformView.h"
+#include "harness/LongCueTrack.h"
 #include "harness/MessagePump.h"
 #include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
@@ -358,15 +359,7 @@ TEST_F (WaveformViewTest, ADragThatMoves7PixelsStartsNothingAndOneThatMoves8Offe
 
 TEST_F (WaveformViewTest, ALongTracksDragWaitsForItsCopyAsksForItOnceAndStartsWhenItIsThere)
 {
-    const auto track = cueFileForNumber (3);
-    track.getParentDirectory().createDirectory();
-    {
-        juce::FileOutputStream out (track);
-        juce::MemoryBlock block (1 << 20, true);
-
-        for (int mb = 0; mb < 20; ++mb)
-            out.write (block.getData(), block.getSize());
-    }
+    const auto track = writeLongCueTrack (3);
 
     int asked = 0;
     view.setFilePath (track.getFullPathName());

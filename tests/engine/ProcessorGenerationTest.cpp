@@ -328,8 +328,7 @@ TEST_F (Generation, AnImportedMidiFileBecomesACueTrackThatPlaysFromTheBarStart)
 TEST_F (Generation, ALoadedTrackIsReadyToBeDraggedOutWithoutACopyAtTheDrag)
 {
     importFixture (*processor);
-    ASSERT_TRUE (settle (*processor));
-    ASSERT_TRUE (processor->waitForBackgroundJobs (10000));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     // The load made the track's hidden copy in the drag folder, so a drag only names it anew.
     const auto wav = cueFileForNumber (1);

@@ -42,12 +42,6 @@ namespace
         MessagePump::runUntil ([&text] { return text.has_value(); }, 10000);
         return text;
     }
-
-    bool haveDisplay()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-        return display != nullptr && *display != 0;
-    }
 } // namespace
 
 TEST (PlatformClipboardText, IllFormedUtf8BecomesReplacementCharactersAndNothingIsReadBeyond)
@@ -86,9 +80,6 @@ TEST (PlatformClipboardText, IllFormedUtf8BecomesReplacementCharactersAndNothing
 
 TEST (PlatformClipboardOnDesktop, TextEndingInAnUnfinishedSequenceIsReadAsWhatItSays)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs the test run's X display";
-
     // 17 bytes: the framework read 26 characters from them ("bar nine is late  is late ").
     X11SelectionOwner owner ("CLIPBOARD", "bar nine is late \xf0");
     ASSERT_TRUE (owner.owns());
@@ -101,9 +92,6 @@ TEST (PlatformClipboardOnDesktop, TextEndingInAnUnfinishedSequenceIsReadAsWhatIt
 
 TEST (PlatformClipboardOnDesktop, LargeTextSentInPiecesAndLatin1TextAreRead)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs the test run's X display";
-
     std::string large;
 
     for (int line = 0; large.size() < 300000; ++line)
@@ -128,9 +116,6 @@ TEST (PlatformClipboardOnDesktop, LargeTextSentInPiecesAndLatin1TextAreRead)
 
 TEST (PlatformClipboardOnDesktop, TextThisProcessCopiedIsReadWhileTheMessageThreadIsFree)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs the test run's X display";
-
     // The holder answers from this process's message thread, which a read that waited there
     // would hold up until it gave up.
     const auto copied = juce::String::fromUTF8 ("Bar 12 \xe5\xb0\x8f\xe8\x8a\x82 drifts");
@@ -143,9 +128,6 @@ TEST (PlatformClipboardOnDesktop, TextThisProcessCopiedIsReadWhileTheMessageThre
 
 TEST (PlatformClipboardOnDesktop, AReaderDestroyedBeforeTheAnswerDeliversNothing)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs the test run's X display";
-
     X11SelectionOwner owner ("CLIPBOARD", "late");
     auto delivered = std::make_shared<bool> (false);
 
@@ -154,6 +136,6 @@ TEST (PlatformClipboardOnDesktop, AReaderDestroyedBeforeTheAnswerDeliversNothing
         reader.read ([delivered] (const juce::String&) { *delivered = true; });
     }
 
-    MessagePump::runFor (200);
+    ASSERT_TRUE (MessagePump::deliverPosted()); // the reader joined its thread: its answer, if any, is posted
     EXPECT_FALSE (*delivered);
 }

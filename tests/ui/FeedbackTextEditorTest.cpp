@@ -33,12 +33,6 @@ namespace
                 box.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
         }
     };
-
-    bool haveDisplay()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-        return display != nullptr && *display != 0;
-    }
 } // namespace
 
 TEST (FeedbackTextEditor, APasteKeepsWhatFitsInTheMailCountedAsTheLinkCountsIt)
@@ -87,9 +81,6 @@ TEST (FeedbackTextEditor, TypingStopsAtTheLimitAndAReplacedSelectionFreesItsRoom
 
 TEST (FeedbackTextEditorOnDesktop, ThePasteKeysAndTheMenuReadTheClipboardCheckedAsItIs)
 {
-    if (! haveDisplay())
-        GTEST_SKIP() << "needs the test run's X display";
-
     // 17 bytes from another program, the last one the start of a sequence that never ends: the
     // framework's paste gave 26 characters, among them memory from beyond the text.
     X11SelectionOwner owner ("CLIPBOARD", "bar nine is late \xf0");
@@ -113,7 +104,7 @@ TEST (FeedbackTextEditorOnDesktop, ThePasteKeysAndTheMenuReadTheClipboardChecked
         way.paste (box.box);
 
         ASSERT_TRUE (MessagePump::runUntil ([&box] { return box.box.getTotalNumChars() > 0; }, 10000)) << way.name;
-        MessagePump::runFor (50);
+        ASSERT_TRUE (MessagePump::deliverPosted());
         EXPECT_EQ (box.box.getText(), expected) << way.name;
     }
 }

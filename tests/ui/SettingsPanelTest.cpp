@@ -255,7 +255,7 @@ TEST_F (SettingsPanelTest, InABuildWithoutTheMakersSiteTheLogoLinksNowhere)
 
     panel.mouseDown (mouseAt (panel, logo.getCentre()));
     EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
-    MessagePump::runFor (100);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_TRUE (xdgOpen.calls().empty());
 }
 
