@@ -1,14 +1,17 @@
 // Submitting an issue report with a long description: what the message thread spends from the
-// submission's start until its result arrives. With a description of 100 KB or 1 MB no mail link
-// fits in 12000 characters, so the report goes to the clipboard instead (under Xvfb) and no mail
-// client is started (a stand-in xdg-open is first on PATH all the same).
+// submission's start until its result arrives. The report form takes at most a description of
+// 6000 link characters (KB:0 here: such a description of English and Chinese, with a runtime log of
+// 800 long lines); descriptions of 100 KB and 1 MB can only come through the processor's own API.
+// None of these fits a mail link whole: the mail (a stand-in xdg-open first on PATH) gets what fits
+// and the whole report goes to the clipboard (under Xvfb).
 //
 // Reported per submission (the Time column is the message thread's CPU time):
 //   descriptionKB   the description's size in UTF-8
-//   linkOpened      1 when a mail link was handed on (expected 0 here)
+//   linkOpened      1 when a mail link was handed on
 
 #include "harness/FakeXdgOpen.h"
 #include "harness/TemporaryUserFolders.h"
+#include "support/FeedbackMailLink.h"
 #include "support/FeedbackReport.h"
 
 #include <benchmark/benchmark.h>
@@ -40,9 +43,17 @@ namespace
         TemporaryUserFolders folders;
         FakeXdgOpen opener (folders.root(), 0);
 
-        const auto description = descriptionOfSize ((int) state.range (0) * 1024);
+        const auto fullForm = state.range (0) == 0;
+        auto description = descriptionOfSize (fullForm ? 6000 : (int) state.range (0) * 1024);
+
+        if (fullForm)
+            description = longestStartThatEscapesWithin (description, maximumFeedbackDescriptionLength);
+
+        const auto logLine = fullForm ? juce::String ("[12:00:00] [generate] ok cues=412 -> ~/Documents/Cuewright/Cuewrigth_Cue_3/Cuewrigth_cue_3.wav "
+                                                      "tempo=96.0 timesig=4/4 bars=1..412 voice=female language=english mode=standard\n")
+                                      : juce::String ("[12:00:00] [state] Ready\n");
         const auto report = "Cuewright Feedback Report\n[User]\n" + description + "\n[Runtime Log]\n"
-                          + juce::String::repeatedString ("[12:00:00] [state] Ready\n", 800);
+                          + juce::String::repeatedString (logLine, 800);
 
         const auto reportFile = folders.applicationData().getChildFile ("Cuewright/feedback/cuewright-feedback-20240101-120000.txt");
         reportFile.getParentDirectory().createDirectory();
@@ -68,4 +79,4 @@ namespace
     }
 } // namespace
 
-BENCHMARK (BM_SubmitReportWithLongDescription)->Arg (100)->Arg (1024)->ArgName ("KB")->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SubmitReportWithLongDescription)->Arg (0)->Arg (100)->Arg (1024)->ArgName ("KB")->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -128,7 +128,8 @@ BENCHMARK (BM_WaveformPaintRevealFrame)->Unit (benchmark::kMicrosecond);
 // render compares it with its copy and reuses it.
 namespace
 {
-juce::File twentyMinuteCueFile()
+/** A cue track of 52 minutes at 48 kHz (300 MB), the size the drag-out figures were taken at. */
+juce::File longCueFile()
 {
     const auto file = cueFileForNumber (2);
 
@@ -138,7 +139,7 @@ juce::File twentyMinuteCueFile()
         juce::FileOutputStream out (file);
         juce::MemoryBlock block (1 << 20);
 
-        for (juce::int64 written = 0; written < twentyMinutes * 2; written += (juce::int64) block.getSize())
+        for (juce::int64 written = 0; written < (juce::int64) 300 << 20; written += (juce::int64) block.getSize())
         {
             block.fillWith ((juce::uint8) (written >> 20));
             out.write (block.getData(), block.getSize());
@@ -149,27 +150,31 @@ juce::File twentyMinuteCueFile()
 }
 } // namespace
 
-static void BM_DragCopyFirstDragOfARender (benchmark::State& state)
+// Drag-out of a 300 MB track. Preparation: the track's hidden copy in the drag folder, made by the
+// load job after every load (off the message thread). Drag: what a drag does on the message thread,
+// handing out a new name of that copy (it copied the whole track at the first drag, 291 ms).
+static void BM_DragCopyPreparationOffTheMessageThread (benchmark::State& state)
 {
-    const auto source = twentyMinuteCueFile();
+    const auto source = longCueFile();
+    const auto hidden = makeDragTempFile (source, {}).getParentDirectory().getChildFile ("." + makeDragTempFile (source, {}).getFileName());
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        makeDragTempFile (source, "male").deleteFile();
+        hidden.deleteFile();
         state.ResumeTiming();
 
-        benchmark::DoNotOptimize (makeDragCopy (source, "male"));
+        benchmark::DoNotOptimize (prepareDragCopies (source));
     }
 }
-BENCHMARK (BM_DragCopyFirstDragOfARender)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_DragCopyPreparationOffTheMessageThread)->Unit (benchmark::kMillisecond)->Iterations (5);
 
-static void BM_DragCopyLaterDragOfTheSameRender (benchmark::State& state)
+static void BM_DragCopyEveryDragOnTheMessageThread (benchmark::State& state)
 {
-    const auto source = twentyMinuteCueFile();
-    makeDragCopy (source, "male");
+    const auto source = longCueFile();
+    prepareDragCopies (source);
 
     for (auto _ : state)
         benchmark::DoNotOptimize (makeDragCopy (source, "male"));
 }
-BENCHMARK (BM_DragCopyLaterDragOfTheSameRender)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_DragCopyEveryDragOnTheMessageThread)->Unit (benchmark::kMillisecond)->Iterations (20);

@@ -2,6 +2,7 @@
 // user folders that point into a temporary folder so no test can touch the real ones, and the
 // process's own X server when its tests put windows on a screen (TestScreens).
 
+#include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/gtest/TestScreens.h"
 
@@ -19,6 +20,10 @@ int main (int argc, char** argv)
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // no test may ask the build's real feed addresses
+
+    // The tests see a build with addresses (examples, never contacted); those of a build without
+    // any put none in force themselves.
+    ProductInfo::setAddressesForTesting (ScopedProductAddresses::examples());
 
     // No test may reach the desktop session's bus (a file manager would open) or start one of its
     // own: a helper that is not faked finds no bus.

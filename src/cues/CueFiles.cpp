@@ -5,7 +5,9 @@
 #include "support/PlatformFolders.h"
 #include "support/PrivateFolder.h"
 
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <limits>
 
 namespace
@@ -288,6 +290,157 @@ juce::File makeDragTempFile (const juce::File& source, const juce::String& suffi
     return folder.getChildFile (name + extension);
 }
 
+namespace
+{
+    /** The render's own copy in the drag folder, which is never handed out itself: "." and the
+        render's drag name without a voice (hidden). */
+    juce::String dragMasterName (const juce::File& source)
+    {
+        return "." + makeDragTempFile (source, {}).getFileName();
+    }
+
+    /** Beside the master: the highest number handed out for the render, the render's path and the
+        master's modification time when it was made. */
+    juce::String dragLedgerName (const juce::String& masterName)
+    {
+        return masterName + ".handed";
+    }
+
+    const juce::String dragPartialPrefix { ".drag-partial-" };
+
+    struct DragLedger
+    {
+        int handedOut = 0;
+        juce::String sourcePath;
+        juce::int64 masterModifiedNs = 0;
+    };
+
+    std::optional<DragLedger> readDragLedger (const PrivateFolder& folder, const juce::String& masterName)
+    {
+        const auto text = folder.readText (dragLedgerName (masterName));
+
+        if (! text.has_value())
+            return std::nullopt;
+
+        const auto lines = juce::StringArray::fromLines (*text);
+        return DragLedger { juce::jmax (0, lines[0].getIntValue()), lines[1], lines[2].getLargeIntValue() };
+    }
+
+    bool writeDragLedger (const PrivateFolder& folder, const juce::String& masterName, const DragLedger& ledger)
+    {
+        return folder.writeText (dragLedgerName (masterName), juce::String (ledger.handedOut) + "\n" + ledger.sourcePath + "\n"
+                                                                  + juce::String (ledger.masterModifiedNs) + "\n");
+    }
+
+    /** The master still holds the render: a plain file of ours of the render's size, unchanged
+        since it was made (a write through a name handed out changes its time). The render itself
+        has not changed either, or its master would have another name. */
+    bool isCurrentDragMaster (const PrivateFolder& folder, const juce::String& masterName, const juce::File& source)
+    {
+        const auto master = folder.entry (masterName);
+        const auto ledger = readDragLedger (folder, masterName);
+        return master.has_value() && ledger.has_value() && master->isPlainFile && master->isOurs
+            && master->size == source.getSize() && master->modifiedNs == ledger->masterModifiedNs;
+    }
+
+    /** Removes what the folder keeps for renders that are gone or rewritten (their masters and
+        ledgers, never handed out) and copies a preparation left unfinished an hour ago. The names
+        handed out stay: a host may use them in place. */
+    void removeStaleDragMasters (const PrivateFolder& folder)
+    {
+        const auto names = folder.names();
+        const auto anHourAgoNs = (juce::Time::currentTimeMillis() - 3600 * 1000) * (juce::int64) 1000000;
+
+        for (const auto& name : names)
+        {
+            // A preparation, or a ledger's rewrite, that a process left unfinished.
+            if (name.startsWith (dragPartialPrefix) || (name.startsWith (".." + dragPrefix) && name.contains (".new-")))
+            {
+                if (const auto partial = folder.entry (name); partial.has_value() && partial->modifiedNs < anHourAgoNs)
+                    folder.remove (name);
+
+                continue;
+            }
+
+            if (! name.startsWith ("." + dragPrefix))
+                continue;
+
+            const auto isLedger = name.endsWith (".handed");
+            const auto masterName = isLedger ? name.dropLastCharacters (7) : name;
+
+            if (! isLedger && names.contains (dragLedgerName (masterName)))
+                continue; // judged by its ledger
+
+            const auto ledger = readDragLedger (folder, masterName);
+            const auto current = ledger.has_value() && ledger->sourcePath.isNotEmpty()
+                              && juce::File::isAbsolutePath (ledger->sourcePath)
+                              && juce::File (ledger->sourcePath).existsAsFile()
+                              && dragMasterName (juce::File (ledger->sourcePath)) == masterName;
+
+            if (! current)
+            {
+                folder.remove (masterName);
+                folder.remove (dragLedgerName (masterName));
+            }
+        }
+    }
+
+    /** Refuses hard links as a file system without them would (tests). */
+    std::atomic<bool> dragLinksRefused { false };
+
+    /** Sources this size or smaller get their master on the spot when a drag finds none: copying
+        them takes the message thread a few milliseconds. */
+    constexpr juce::int64 smallTrackBytes = 16 << 20;
+} // namespace
+
+bool prepareDragCopies (const juce::File& source)
+{
+    if (source.getFullPathName().isEmpty() || ! source.existsAsFile())
+        return false;
+
+    const auto folderFile = makeDragTempFile (source, {}).getParentDirectory();
+
+    if (folderFile == juce::File())
+        return false;
+
+    const PrivateFolder folder (folderFile);
+
+    if (! folder.isOpen())
+        return false;
+
+    removeStaleDragMasters (folder);
+
+    const auto masterName = dragMasterName (source);
+
+    if (isCurrentDragMaster (folder, masterName, source))
+        return true;
+
+    // The ledger before the master, so that the master is never found without one; it keeps the
+    // count of the names handed out for the render whatever becomes of its master.
+    auto ledger = readDragLedger (folder, masterName).value_or (DragLedger { 0, source.getFullPathName(), 0 });
+
+    if (! writeDragLedger (folder, masterName, ledger))
+        return false;
+
+    // Written under a name of its own, then put in place at once: a drag never finds half a copy.
+    // A master that a host changed through a name handed out is replaced here; the names handed
+    // out keep the file they were given.
+    const auto partial = dragPartialPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+
+    if (folder.writeCopy (partial, source) != PrivateFolder::Result::done)
+        return false;
+
+    if (folder.rename (partial, masterName, true) != PrivateFolder::Result::done)
+    {
+        folder.remove (partial);
+        return false;
+    }
+
+    const auto master = folder.entry (masterName);
+    ledger.masterModifiedNs = master.has_value() ? master->modifiedNs : 0;
+    return writeDragLedger (folder, masterName, ledger) && isCurrentDragMaster (folder, masterName, source);
+}
+
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
 {
     if (source.getFullPathName().isEmpty() || ! source.existsAsFile())
@@ -303,29 +456,46 @@ juce::File makeDragCopy (const juce::File& source, const juce::String& suffix)
     if (! folder.isOpen())
         return {};
 
-    // A copy handed to a host may be used in place by the host's project, so no copy is ever
-    // deleted or written over here. The same render keeps one copy, found again by its name and
-    // content; a file of that name with other content (a render within the same second of the
-    // file time, or a copy a host changed) stays, and the copy takes the next free numbered name.
+    const auto masterName = dragMasterName (source);
+
+    // Made when the render was loaded; a short track's master is made now if it is missing, a
+    // long one's is left to prepareDragCopies off the message thread.
+    if (! isCurrentDragMaster (folder, masterName, source))
+        if (source.getSize() > smallTrackBytes || ! prepareDragCopies (source))
+            return {};
+
+    auto ledger = readDragLedger (folder, masterName).value_or (DragLedger { 0, source.getFullPathName(), 0 });
+
+    // Every drag hands out a name no drag handed out before: the first the plain drag name, then
+    // the plain name numbered from 2, past the highest number the ledger holds and every name taken.
     // The rendered track itself is never offered: a target may move what it is given away.
-    for (int attempt = 1; attempt <= maxDragCopyNames; ++attempt)
+    for (int number = ledger.handedOut + 1; number <= ledger.handedOut + maxDragCopyNames; ++number)
     {
-        const auto candidate = attempt == 1 ? name.getFileName()
-                                            : name.getFileNameWithoutExtension() + "_" + juce::String (attempt) + name.getFileExtension();
+        const auto candidate = number == 1 ? name.getFileName()
+                                           : name.getFileNameWithoutExtension() + "_" + juce::String (number) + name.getFileExtension();
 
-        if (folder.holdsCopyOf (candidate, source))
-            return folder.getFile().getChildFile (candidate);
+        // A second name of the master costs no space; where the file system has none, the master
+        // itself is handed out and the next drag of a long track waits for a new one.
+        auto result = dragLinksRefused.load() ? PrivateFolder::Result::unsupported : folder.link (masterName, candidate);
 
-        if (folder.contains (candidate))
+        if (result == PrivateFolder::Result::unsupported)
+            result = folder.rename (masterName, candidate, false);
+
+        if (result == PrivateFolder::Result::nameTaken)
             continue;
 
-        switch (folder.writeCopy (candidate, source))
-        {
-            case PrivateFolder::CopyResult::written:   return folder.getFile().getChildFile (candidate);
-            case PrivateFolder::CopyResult::nameTaken: continue;
-            case PrivateFolder::CopyResult::failed:    return {};
-        }
+        if (result != PrivateFolder::Result::done)
+            return {};
+
+        ledger.handedOut = number;
+        writeDragLedger (folder, masterName, ledger);
+        return folder.getFile().getChildFile (candidate);
     }
 
     return {};
+}
+
+void refuseDragLinksForTesting (bool refuse)
+{
+    dragLinksRefused = refuse;
 }

@@ -7,7 +7,8 @@
     Layout under the user's documents folder, n being the session's cue number (1-based):
         Documents/Cuewright                                         the cue base folder
         Documents/Cuewright/Cuewrigth_Cue_<n>/Cuewrigth_cue_<n>.wav  the session's cue track
-    Drag-out copies go to <user cache folder>/Cuewright/drag_..., a folder only the user can write.
+    Drag-out copies go to <user cache folder>/Cuewright/drag_..., a folder only the user can write:
+    each render has one hidden copy there (.drag_...), and every drag hands out a new name of it.
 
     The numbered names are spelled "Cuewrigth" (not "Cuewright") and must stay so: existing
     sessions and their files rely on them. Every cue file or folder name in the program is built
@@ -85,15 +86,29 @@ void deleteCueFolder (juce::int32 n);
     makeDragCopy. */
 juce::File makeDragTempFile (const juce::File& source, const juce::String& suffix);
 
-/** Makes the copy that a drag-out hands to the host (which may move it away, or use it in place):
-    names it with makeDragTempFile, opens its folder as a PrivateFolder (created 0700; refused when
-    it is a link or another user's) and writes a new file of this process's there. A plain file of
-    the user's already holding the same render (same name and content) is reused; no copy is ever
-    deleted or written over, so copies grow only with the renders that were dragged out. Returns
-    the copy; a default juce::File when `source` is not an existing file or no copy can be made:
-    `source` itself is never returned, since a target may move it away.
-    Reads the whole file: message thread or any job thread, never the audio thread. */
+/** Makes the render ready to be dragged out, off the message thread (the processor does it once the
+    track is loaded, and again when a drag asks for it): a copy of `source` in the drag folder,
+    hidden and never handed out itself (its "master"), whose new names the drags hand out. Kept
+    when it still holds the render; replaced when a host wrote through a name handed out. Also
+    removes what the folder keeps for renders that are gone or rewritten (their masters, never the
+    names handed out, which a host may use in place). Opens the folder as a PrivateFolder (created
+    0700; refused when it is a link or another user's). False when no master could be made (no
+    source, the folder refused, the disk full). Reads the whole file: never the message or audio
+    thread for a long track. */
+bool prepareDragCopies (const juce::File& source);
+
+/** The file a drag-out hands to the host, which may move it away or use it in place: every call
+    gives a name no earlier drag handed out (makeDragTempFile's, then numbered from 2), as a new
+    hard link of the render's master (no copy, no space); where the file system has no hard links
+    the master itself is handed out. A render whose master is not ready yet gets one on the spot
+    when it is short; a long one gets none (a default juce::File: prepareDragCopies makes it off
+    the message thread). A default juce::File too when `source` is not an existing file or nothing
+    can be handed out: `source` itself is never returned, since a target may move it away.
+    A few file-system calls: fit for the message thread (never the audio thread). */
 juce::File makeDragCopy (const juce::File& source, const juce::String& suffix);
+
+/** Tests: the drag folder acts as a file system without hard links. */
+void refuseDragLinksForTesting (bool refuse);
 
 /** True for the hidden temporary file that renderCuesToWav writes beside a cue track before it
     replaces the track ("." + the track's name without extension + "_temp" + hex digits + ".wav");

@@ -165,6 +165,8 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
                                   { return cueFileForWaveform(); });
     waveformView.setOnReveal ([this]
                               { revealCueFile(); });
+    waveformView.setOnDragCopyMissing ([this]
+                                       { processor.prepareCueTrackForDragging(); });
 
     clearButton.setButtonText ({});
     setComponentStyle (clearButton, ComponentStyles::squareButton);

@@ -41,8 +41,8 @@ WaveformView::WaveformView (juce::AudioThumbnail& thumbnailToShow)
     , startExternalDrag ([this] (const juce::File& file)
                          {
                              // Move allowed: the target may take the file away, which is why it
-                             // is handed a copy.
-                             externalDrag.start ({ externalDragItem (file) }); })
+                             // is handed a name of its own.
+                             return externalDrag.start ({ externalDragItem (file) }); })
 {
     thumbnail.addChangeListener (this);
 }
@@ -64,6 +64,7 @@ void WaveformView::detachFromThumbnail()
 
 void WaveformView::setFileProvider (std::function<juce::File()> provider) { fileProvider = std::move (provider); }
 void WaveformView::setOnReveal (std::function<void()> function) { onReveal = std::move (function); }
+void WaveformView::setOnDragCopyMissing (std::function<void()> function) { onDragCopyMissing = std::move (function); }
 void WaveformView::setFilePath (const juce::String& path) { filePath = path; }
 void WaveformView::setVoiceWord (const juce::String& word) { voiceWord = word; }
 
@@ -212,6 +213,7 @@ juce::File WaveformView::makeDragCopy() const
 void WaveformView::mouseDown (const juce::MouseEvent&)
 {
     dragStarted = false;
+    dragCopyAsked = false;
 }
 
 void WaveformView::mouseDrag (const juce::MouseEvent& event)
@@ -222,10 +224,23 @@ void WaveformView::mouseDrag (const juce::MouseEvent& event)
     const auto file = makeDragCopy();
 
     if (! isExistingFile (file))
+    {
+        // A long track's copy is still being made (or was removed): have it made, and try again
+        // as the mouse moves on.
+        if (! dragCopyAsked && isExistingFile (currentCueFile()) && onDragCopyMissing != nullptr)
+        {
+            dragCopyAsked = true;
+            onDragCopyMissing();
+        }
+
         return;
+    }
 
     dragStarted = true;
-    startExternalDrag (file);
+
+    // A name nobody was handed is not kept.
+    if (! startExternalDrag (file))
+        file.deleteFile();
 }
 
 void WaveformView::mouseUp (const juce::MouseEvent&)

@@ -27,6 +27,9 @@ public:
 
     void setFileProvider (std::function<juce::File()> provider);
     void setOnReveal (std::function<void()> function);
+    /** Called (once a press) when a drag finds the track's drag copy not ready: the owner has it
+        made off the message thread, and the drag starts once it is there. */
+    void setOnDragCopyMissing (std::function<void()> function);
     void setFilePath (const juce::String& path);
     /** "male" or "female": used for the name of the drag copy. */
     void setVoiceWord (const juce::String& word);
@@ -68,8 +71,9 @@ private:
     /** filePath when it names an existing file, else the provider's file, else none. */
     juce::File currentCueFile() const;
 
-    /** A throw-away copy to drag (the target may move the dragged file away); none when no copy
-        can be made or there is no source: the cue WAV itself is never dragged. */
+    /** A file to drag under a name no drag handed out before (the target may move it away or use
+        it in place); none when no copy is ready or there is no source: the cue WAV itself is never
+        dragged. */
     juce::File makeDragCopy() const;
 
     /** Starts the one-second reveal of a newly loaded waveform. */
@@ -81,6 +85,8 @@ private:
     juce::String filePath;
     juce::String voiceWord;
     bool dragStarted = false; ///< the current press has already started an external drag
+    bool dragCopyAsked = false; ///< the current press has asked for the drag copy to be made
+    std::function<void()> onDragCopyMissing;
     ThemePalette palette = makeThemePalette (0);
     bool loading = false;           ///< the processor is loading the cue audio
     bool awaitingThumbnail = false; ///< cue audio exists but the thumbnail is not complete
@@ -99,8 +105,8 @@ private:
     ExternalFileDrag externalDrag;
 
     /** Hands one file to the platform's external file drag, or to a test that watches what is
-        offered. */
-    std::function<void (const juce::File&)> startExternalDrag;
+        offered; false when no drag started. */
+    std::function<bool (const juce::File&)> startExternalDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformView)
 };

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 /** The plug-in processor: the session timeline, the record pass, the cue settings, the generation
     thread "CuewrightGeneration", the one-shot background jobs, the rendered cue track and its
@@ -244,6 +245,11 @@ public:
         waveform from the samples it reads. Message thread. */
     void loadRenderedCueAudio (const juce::MemoryBlock& waveform = {});
 
+    /** Makes the published cue WAV ready to be dragged out (its hidden copy in the drag folder) on
+        a background job. One job at a time: asked while one runs, that job goes on with the track
+        asked last. Done after every load; a drag that finds no copy asks again. Message thread. */
+    void prepareCueTrackForDragging();
+
     /** Run on the load job before it reads the track (tests hold the playback buffer's load there).
         Message thread; taken up by loads started afterwards. */
     void setCueAudioLoadHook (std::function<void()> hook);
@@ -408,6 +414,16 @@ private:
     juce::AudioThumbnailCache thumbnailCache { 5 };
     juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
     std::shared_ptr<const std::function<void()>> cueAudioLoadHook; // message thread
+    /** The drag-out preparation: the track asked last and whether its job runs. Under its lock:
+        set on the message thread, taken and cleared by the job. */
+    struct DragPreparation
+    {
+        std::mutex lock;
+        juce::String wanted;
+        bool running = false;
+    };
+
+    std::shared_ptr<DragPreparation> dragPreparation = std::make_shared<DragPreparation>();
 
     juce::CriticalSection playbackLock;
     std::unique_ptr<juce::AudioBuffer<float>> playbackBuffer; // under playbackLock

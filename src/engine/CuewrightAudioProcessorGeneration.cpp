@@ -548,6 +548,53 @@ void CuewrightAudioProcessor::loadRenderedCueAudio (const juce::MemoryBlock& wav
     });
 }
 
+void CuewrightAudioProcessor::prepareCueTrackForDragging()
+{
+    const auto path = getOutputWavPath();
+
+    if (path.isEmpty() || ! isAlive())
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (dragPreparation->lock);
+        dragPreparation->wanted = path;
+
+        if (std::exchange (dragPreparation->running, true))
+            return; // the running job takes this track next
+    }
+
+    const auto launched = launchBackgroundJob ([preparation = dragPreparation]
+    {
+        juce::String done;
+
+        for (;;)
+        {
+            juce::String next;
+
+            {
+                const std::lock_guard<std::mutex> guard (preparation->lock);
+
+                if (preparation->wanted == done)
+                {
+                    preparation->running = false;
+                    return;
+                }
+
+                next = preparation->wanted;
+            }
+
+            prepareDragCopies (juce::File (next));
+            done = next;
+        }
+    });
+
+    if (! launched)
+    {
+        const std::lock_guard<std::mutex> guard (dragPreparation->lock);
+        dragPreparation->running = false;
+    }
+}
+
 void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juce::int32 loadId, juce::int64 hash,
                                                    const juce::MemoryBlock& thumbnailData,
                                                    std::shared_ptr<juce::AudioBuffer<float>> loaded)
@@ -582,11 +629,17 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
     auto next = std::make_unique<juce::AudioBuffer<float>> (std::move (*loaded));
     swapPlaybackBuffer (std::move (next), path, hash);
 
-    const juce::ScopedLock sl (statusLock);
-    status.cueAudioLoading = false;
-    status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
-    status.cueWaveformReady = status.hasCueAudio && thumbnail.isFullyLoaded();
-    ++status.revision;
+    {
+        const juce::ScopedLock sl (statusLock);
+        status.cueAudioLoading = false;
+        status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
+        status.cueWaveformReady = status.hasCueAudio && thumbnail.isFullyLoaded();
+        ++status.revision;
+    }
+
+    // The track's copy for dragging it out is made now that it plays, on a job of its own:
+    // copying a long track at the first drag held up the message thread.
+    prepareCueTrackForDragging();
 }
 
 void CuewrightAudioProcessor::swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next,

@@ -183,6 +183,32 @@ juce::String textCannotOpenMailClient (const juce::String& supportAddress)
          + supportAddress;
 }
 
+juce::String textMailClientOpenedWithStartOfReport (const juce::String& reportPath, bool wholeReportOnClipboard)
+{
+    if (wholeReportOnClipboard)
+        return pickText ("已打开邮件客户端，但报告过长，邮件正文只含开头部分。完整报告已复制到剪贴板，请粘贴到邮件中。本地副本：\n",
+                         "Mail client opened with the start of the report: the whole report is too long for a mail link. "
+                         "It is on the clipboard — please paste it into the mail. Local copy:\n")
+             + reportPath;
+
+    return pickText ("已打开邮件客户端，但报告过长，邮件正文只含开头部分。请将完整报告作为附件发送：\n",
+                     "Mail client opened with the start of the report: the whole report is too long for a mail link. "
+                     "Please attach the full copy:\n")
+         + reportPath;
+}
+
+juce::String textNoSupportAddressReportKept (const juce::String& reportPath, bool reportOnClipboard)
+{
+    if (reportOnClipboard)
+        return pickText ("此版本未设置支持邮箱，未打开邮件。报告已复制到剪贴板。本地副本：\n",
+                         "This build has no support address, so no mail was opened. The report is on the clipboard. Local copy:\n")
+             + reportPath;
+
+    return pickText ("此版本未设置支持邮箱，未打开邮件。报告已保存到：\n",
+                     "This build has no support address, so no mail was opened. The report is saved at:\n")
+         + reportPath;
+}
+
 juce::String textFeedbackPreview (const juce::String& description,
                                   const juce::String& supportAddress,
                                   bool includesTimeline)
@@ -194,11 +220,18 @@ juce::String textFeedbackPreview (const juce::String& description,
     if (summary.length() > feedbackSummaryMaximumLength)
         summary = summary.substring (0, feedbackSummaryMaximumLength) + "...";
 
+    const auto viaMail = supportAddress.isNotEmpty();
     juce::String text;
-    text << piece ("将发送以下内容至 ", "The following will be sent to ")
-         << supportAddress
-         << piece ("（本地路径已脱敏）：\n\n", " (local paths redacted):\n\n")
-         << piece ("• 你的问题描述\n", "• Your issue description\n")
+
+    if (viaMail)
+        text << piece ("将发送以下内容至 ", "The following will be sent to ")
+             << supportAddress
+             << piece ("（本地路径已脱敏）：\n\n", " (local paths redacted):\n\n");
+    else
+        text << piece ("此版本未设置支持邮箱，将把以下内容复制到剪贴板（本地路径已脱敏）：\n\n",
+                       "This build has no support address: the following will be copied to the clipboard (local paths redacted):\n\n");
+
+    text << piece ("• 你的问题描述\n", "• Your issue description\n")
          << piece ("• 插件版本、宿主与系统信息\n", "• Plugin version, host, and system info\n")
          << piece ("• 当前走带与录制/生成状态\n", "• Current transport and record/generate state\n");
 
@@ -206,7 +239,8 @@ juce::String textFeedbackPreview (const juce::String& description,
         text << piece ("• 时间轴技术数据（小节/BPM/拍号，不含音频）\n", "• Timeline data (bars/BPM/time sig, no audio)\n");
 
     text << piece ("• 本次会话运行时日志\n\n", "• Runtime log from this session\n\n")
-         << piece ("完整日志将直接填入邮件正文（无需手动复制）。\n", "The full log will be inserted into the email body automatically.\n")
+         << (viaMail ? piece ("完整日志将直接填入邮件正文（无需手动复制）。\n", "The full log will be inserted into the email body automatically.\n")
+                     : piece ("完整报告将复制到剪贴板。\n", "The full report will be put on the clipboard.\n"))
          << piece ("不会包含：工程名、音频/MIDI、账户信息。\n", "Will not include: project names, audio/MIDI, or account info.\n")
          << piece ("本地仅保留最近 ", "Only the most recent ")
          << feedbackReportsKept

@@ -115,9 +115,18 @@ juce::String textCannotWriteLogFile();
 juce::String textMailClientOpened (const juce::String& reportPath);
 juce::String textCannotOpenMailClient (const juce::String& supportAddress);
 
+/** The mail carries the start of the report only (the whole is too long for a mail link): the
+    whole report is on the clipboard, or, when there is no clipboard, at the saved copy. */
+juce::String textMailClientOpenedWithStartOfReport (const juce::String& reportPath, bool wholeReportOnClipboard);
+
+/** A build without a support mailbox opens no mail: the report is on the clipboard, or, when there
+    is no clipboard, at the saved copy. Names no address. */
+juce::String textNoSupportAddressReportKept (const juce::String& reportPath, bool reportOnClipboard);
+
 /** The confirmation shown before a feedback report is sent: where it goes, what it holds (the
     timeline line only when includesTimeline) and the description, trimmed and cut to its first
-    180 characters followed by "..." when longer. */
+    180 characters followed by "..." when longer. With an empty support address (a build without
+    one) it says that the report goes to the clipboard. */
 juce::String textFeedbackPreview (const juce::String& description,
                                   const juce::String& supportAddress,
                                   bool includesTimeline);

@@ -1,6 +1,6 @@
 #include "support/FeedbackMailLink.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -16,11 +16,6 @@ namespace
     int escapedBytes (unsigned char c) noexcept
     {
         return keptAsItIs (c) ? 1 : 3;
-    }
-
-    bool startsCharacter (unsigned char c) noexcept
-    {
-        return (c & 0xc0) != 0x80;
     }
 } // namespace
 
@@ -65,103 +60,85 @@ juce::int64 escapedMailLinkLength (const juce::String& text)
     return length;
 }
 
+juce::String longestStartThatEscapesWithin (const juce::String& text, juce::int64 maximumLength)
+{
+    juce::int64 length = 0;
+    int characters = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++characters)
+    {
+        auto next = p;
+        ++next;
+
+        for (auto byte = reinterpret_cast<const unsigned char*> (p.getAddress()); byte < reinterpret_cast<const unsigned char*> (next.getAddress()); ++byte)
+            length += escapedBytes (*byte);
+
+        if (length > maximumLength)
+            return text.substring (0, characters);
+
+        p = next;
+    }
+
+    return text;
+}
+
 //==============================================================================
 FeedbackMailLinkCutter::FeedbackMailLinkCutter (const juce::String& start,
                                                 const juce::String& head,
                                                 const juce::String& report,
-                                                const juce::String& truncationNote,
+                                                const juce::String& note,
                                                 int maximum)
-    : linkStart (start), bodyHead (head), reportText (report), maximumLength (maximum)
+    : linkStart (start), bodyHead (head), reportText (report), truncationNote (note), body (report), maximumLength (maximum)
 {
-    fixedLength = linkStart.length() + escapedMailLinkLength (bodyHead);
+}
 
-    // The cuts on character counts alone; a cut that reaches past the report's own characters
-    // keeps part of the notes the earlier cuts appended.
-    cuts.push_back ({ reportText.length(), {}, 0 });
+bool FeedbackMailLinkCutter::cutOnce()
+{
+    if (body.length() <= minimumReportLength || cuts >= maximumCuts)
+        return false;
 
-    while ((int) cuts.size() <= maximumCuts)
-    {
-        const auto& last = cuts.back();
-        const auto length = last.reportChars + last.tail.length();
-
-        if (length <= minimumReportLength)
-            break;
-
-        const auto kept = length * 2 / 3;
-        Cut next;
-
-        if (kept <= last.reportChars)
-        {
-            next.reportChars = kept;
-            next.tail = truncationNote;
-        }
-        else
-        {
-            next.reportChars = last.reportChars;
-            next.tail = last.tail.substring (0, (int) (kept - last.reportChars)) + truncationNote;
-        }
-
-        cuts.push_back (std::move (next));
-    }
-
-    // One pass over the report gives the escaped length of each cut's share of it.
-    std::vector<juce::int64> wanted;
-
-    for (const auto& cut : cuts)
-        wanted.push_back (cut.reportChars);
-
-    std::sort (wanted.begin(), wanted.end());
-    wanted.erase (std::unique (wanted.begin(), wanted.end()), wanted.end());
-
-    std::vector<juce::int64> escapedPrefix (wanted.size(), 0);
-    const auto* bytes = reinterpret_cast<const unsigned char*> (reportText.toRawUTF8());
-    const auto numBytes = reportText.getNumBytesAsUTF8();
-    juce::int64 characters = 0, escaped = 0;
-    size_t next = 0;
-
-    for (size_t i = 0; i < numBytes && next < wanted.size(); ++i)
-    {
-        if (startsCharacter (bytes[i]))
-        {
-            // The first `characters` characters are all counted: record them for a cut that keeps
-            // exactly that many.
-            while (next < wanted.size() && wanted[next] == characters)
-                escapedPrefix[next++] = escaped;
-
-            ++characters;
-        }
-
-        escaped += escapedBytes (bytes[i]);
-    }
-
-    while (next < wanted.size())
-        escapedPrefix[next++] = escaped;
-
-    for (auto& cut : cuts)
-    {
-        const auto index = (size_t) (std::lower_bound (wanted.begin(), wanted.end(), cut.reportChars) - wanted.begin());
-        cut.escapedLength = escapedPrefix[index] + escapedMailLinkLength (cut.tail);
-    }
+    body = body.substring (0, (int) ((juce::int64) body.length() * 2 / 3)) + truncationNote;
+    ++cuts;
+    return true;
 }
 
 std::optional<juce::String> FeedbackMailLinkCutter::nextLink()
 {
-    if (started)
-        ++current;
+    if (cutToWhatFits)
+        return std::nullopt;
 
-    started = true;
+    if (std::exchange (started, true) && ! cutOnce())
+        return std::nullopt;
 
-    for (; current < cuts.size(); ++current)
-        if (fixedLength + cuts[current].escapedLength <= maximumLength)
-            return linkFor (cuts[current]);
+    const auto fixedLength = (juce::int64) linkStart.length() + bodyHead.length();
 
-    current = cuts.size() - 1;
-    return std::nullopt;
-}
+    for (;;)
+    {
+        // Escaping never shortens a text: a body longer than the room is cut without escaping it.
+        if (fixedLength + body.length() <= maximumLength)
+        {
+            auto link = linkStart + escapeForMailLink (bodyHead + body);
 
-juce::String FeedbackMailLinkCutter::linkFor (const Cut& cut) const
-{
-    const auto report = cut.reportChars >= reportText.length() ? reportText
-                                                                : reportText.substring (0, (int) cut.reportChars);
-    return linkStart + escapeForMailLink (bodyHead + report + cut.tail);
+            if (link.length() <= maximumLength)
+            {
+                anyFitted = true;
+                return link;
+            }
+        }
+
+        if (! cutOnce())
+            break;
+    }
+
+    if (anyFitted)
+        return std::nullopt;
+
+    // No cut fits: the mail carries the start of its body that fits beside the note.
+    cutToWhatFits = true;
+    const auto room = (juce::int64) maximumLength - linkStart.length() - escapedMailLinkLength (truncationNote);
+
+    if (room < 0)
+        return std::nullopt;
+
+    return linkStart + escapeForMailLink (longestStartThatEscapesWithin (bodyHead + reportText, room) + truncationNote);
 }

@@ -13,16 +13,21 @@ juce::String escapeForMailLink (const juce::String& text);
 /** How many characters escapeForMailLink (text) has, without building it. */
 juce::int64 escapedMailLinkLength (const juce::String& text);
 
-/** The mail link of a feedback report, cut until it fits: the report is cut to two thirds of its
+/** The longest start of `text` (whole characters) whose escaped form has at most `maximumLength`
+    characters. */
+juce::String longestStartThatEscapesWithin (const juce::String& text, juce::int64 maximumLength);
+
+/** The mail links of a feedback report, longest first: the report is cut to two thirds of its
     characters at a time (each cut ends with the truncation note, and works on the previous cut,
     note included), never once it has 400 characters or fewer, at most seven times, until the whole
     link has at most maximumLength characters (counted after escaping).
 
-    Cutting is worked out on lengths alone: the report is read once for its escaped length at every
-    cut, and only the link that fits is built and escaped. A report of megabytes costs a few passes
-    over its bytes, whatever the number of cuts.
+    When no cut fits (a long description, or a report so long that seven cuts are not enough), one
+    last link carries what fits: the mail body cut at the longest start that fits beside the note.
 
-    One instance per submission; any one thread at a time.
+    Each try cuts, escapes and measures the whole link; the cuts shrink by a third, so all tries
+    together cost a few passes over the report. One instance per submission; any one thread at a
+    time.
 */
 class FeedbackMailLinkCutter
 {
@@ -36,32 +41,26 @@ public:
                             int maximumLength);
 
     /** The first link that fits: the uncut report when it does, else the report cut as often as
-        needed. Every later call cuts once more and goes on from there (a refused link is tried
-        shorter). None once no cut is left that fits. */
+        needed, else (no cut fits) the body cut to what fits. Every later call cuts once more and
+        goes on from there (a refused link is tried shorter); the body cut to what fits is only
+        offered when no cut fitted. None once nothing is left to try. */
     std::optional<juce::String> nextLink();
 
     /** The cuts the report in the last link had (0: the whole report). */
-    int getNumCuts() const noexcept { return (int) current; }
+    int getNumCuts() const noexcept { return cuts; }
+
+    /** The last link carries the whole report, uncut. */
+    bool carriesWholeReport() const noexcept { return cuts == 0 && ! cutToWhatFits; }
 
     static constexpr int minimumReportLength = 400;
     static constexpr int maximumCuts = 7;
 
 private:
-    /** A cut report: the report's first `reportChars` characters, then `tail` (pieces of earlier
-        notes and the latest note; empty before the first cut). */
-    struct Cut
-    {
-        juce::int64 reportChars = 0;
-        juce::String tail;
-        juce::int64 escapedLength = 0; ///< of the whole cut report
-    };
+    /** Cuts the report once more; false when the rule allows no further cut. */
+    bool cutOnce();
 
-    juce::String linkStart, bodyHead, reportText;
-    juce::int64 fixedLength = 0; ///< the link's characters besides the report's
+    juce::String linkStart, bodyHead, reportText, truncationNote, body;
     int maximumLength = 0;
-    std::vector<Cut> cuts;       ///< the uncut report first, then every cut that may be tried
-    size_t current = 0;
-    bool started = false;
-
-    juce::String linkFor (const Cut& cut) const;
+    int cuts = 0;
+    bool started = false, anyFitted = false, cutToWhatFits = false;
 };

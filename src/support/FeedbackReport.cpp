@@ -158,7 +158,8 @@ juce::String buildFeedbackReport (const juce::String& description,
     if (snapshot.recordBuild.isNotEmpty())
         report << "recordBuild: " << snapshot.recordBuild << "\n";
 
-    report << "support: " << ProductInfo::supportMailbox() << "\n\n";
+    const auto support = ProductInfo::supportMailbox();
+    report << "support: " << (support.isEmpty() ? juce::String ("(none)") : support) << "\n\n";
 
     report << "[System]\n"
            << "os: " << snapshot.osText << "\n"
@@ -335,6 +336,11 @@ juce::String buildFeedbackMailBody (const juce::String& description, const juce:
          + reportText;
 }
 
+juce::int64 feedbackDescriptionLength (const juce::String& description)
+{
+    return escapedMailLinkLength (description);
+}
+
 juce::String buildFeedbackMailLink (const juce::String& description, const juce::String& reportText)
 {
     return mailLinkPrefix() + escapeForMailLink (buildFeedbackMailBody (description, reportText));
@@ -346,13 +352,13 @@ namespace
     struct MailAttempt
     {
         FeedbackMailLinkCutter links;
-        std::function<void (bool)> onDone;
+        std::function<void (FeedbackMailOutcome)> onDone;
     };
 
-    void finishMailAttempt (const std::shared_ptr<MailAttempt>& attempt, bool opened)
+    void finishMailAttempt (const std::shared_ptr<MailAttempt>& attempt, FeedbackMailOutcome outcome)
     {
         if (attempt->onDone != nullptr)
-            attempt->onDone (opened);
+            attempt->onDone (outcome);
     }
 
     /** Hands the first link that fits to the system; a refused cut link is cut further and tried
@@ -364,27 +370,37 @@ namespace
         if (! link.has_value())
         {
             juce::MessageManager::callAsync ([attempt]
-                                             { finishMailAttempt (attempt, false); });
+                                             { finishMailAttempt (attempt, FeedbackMailOutcome::notOpened); });
             return;
         }
 
         LinkOpener::openLink (*link, [attempt] (bool opened)
                               {
+                                  const auto whole = attempt->links.carriesWholeReport();
+
+                                  if (opened)
+                                      finishMailAttempt (attempt, whole ? FeedbackMailOutcome::openedWithWholeReport
+                                                                        : FeedbackMailOutcome::openedWithStartOfReport);
                                   // Refusing the full report is not about its length: a shorter
                                   // one will not help.
-                                  if (opened || attempt->links.getNumCuts() == 0)
-                                      finishMailAttempt (attempt, opened);
+                                  else if (whole)
+                                      finishMailAttempt (attempt, FeedbackMailOutcome::notOpened);
                                   else
                                       continueMailAttempt (attempt); });
+    }
+
+    void deliverLater (std::function<void (FeedbackSubmitResult)> deliver, FeedbackSubmitResult result)
+    {
+        juce::MessageManager::callAsync ([deliver = std::move (deliver), result = std::move (result)]
+                                         { deliver (result); });
     }
 } // namespace
 
 void openFeedbackMail (const juce::String& description,
                        const juce::String& reportText,
                        const juce::File& reportFile,
-                       std::function<void (bool opened)> onDone)
+                       std::function<void (FeedbackMailOutcome)> onDone)
 {
-    // Cut first, escape once: only the link that fits is built.
     continueMailAttempt (std::make_shared<MailAttempt> (MailAttempt {
         FeedbackMailLinkCutter (mailLinkPrefix(), buildFeedbackMailBody (description, {}), reportText,
                                 truncationNote (reportFile), maximumFeedbackMailLinkLength),
@@ -404,24 +420,40 @@ void runFeedbackSubmission (const juce::String& description,
 
     if (reportFile.getFullPathName().isEmpty() || ! reportFile.existsAsFile())
     {
-        FeedbackSubmitResult result;
-        result.message = textCannotWriteLogFile();
-        juce::MessageManager::callAsync ([deliver, result]
-                                         { deliver (result); });
+        deliverLater (deliver, { false, textCannotWriteLogFile() });
         return;
     }
 
     const auto redactedReportPath = redactPath (reportFile.getFullPathName());
 
-    openFeedbackMail (description, report, reportFile, [deliver, report, redactedReportPath] (bool opened)
+    // A build without a support mailbox opens no mail: the report goes to the clipboard.
+    if (ProductInfo::supportMailbox().isEmpty())
+    {
+        const auto copied = report.isNotEmpty() && DebugLog::copyToClipboard (report);
+        deliverLater (deliver, { false, textNoSupportAddressReportKept (redactedReportPath, copied) });
+        return;
+    }
+
+    openFeedbackMail (description, report, reportFile, [deliver, report, redactedReportPath] (FeedbackMailOutcome outcome)
                       {
                           FeedbackSubmitResult result;
 
-                          if (opened)
+                          if (outcome != FeedbackMailOutcome::notOpened)
                           {
                               DebugLog::instance().append ("Submitted feedback report: " + redactedReportPath, "feedback");
                               result.ok = true;
-                              result.message = textMailClientOpened (redactedReportPath);
+
+                              if (outcome == FeedbackMailOutcome::openedWithWholeReport)
+                              {
+                                  result.message = textMailClientOpened (redactedReportPath);
+                              }
+                              else
+                              {
+                                  // The mail holds the start only: the whole report goes to the
+                                  // clipboard, to be pasted into the mail.
+                                  const auto copied = DebugLog::copyToClipboard (report);
+                                  result.message = textMailClientOpenedWithStartOfReport (redactedReportPath, copied);
+                              }
                           }
                           else
                           {

@@ -75,25 +75,43 @@ juce::String buildFeedbackMailLink (const juce::String& description, const juce:
 /** The longest a mail link may be, counted after escaping. */
 constexpr int maximumFeedbackMailLinkLength = 12000;
 
+/** The most of a mail link the description may take, counted after escaping (a letter or a digit
+    takes 1, a blank or a sign 3, a Chinese character 9). Half the link: the description always
+    fits whole beside the link's own parts and the note that ends a cut report, and leaves room
+    for the start of the report. */
+constexpr int maximumFeedbackDescriptionLength = 6000;
+
+/** How much of a mail link the description takes (its escaped length). */
+juce::int64 feedbackDescriptionLength (const juce::String& description);
+
+/** How a feedback mail went. */
+enum class FeedbackMailOutcome
+{
+    notOpened,               ///< no link fitted, or the system refused it
+    openedWithWholeReport,   ///< the mail holds the whole report
+    openedWithStartOfReport  ///< the mail holds the report cut to fit (ending with the note)
+};
+
 /** Opens the user's mail client with the report in the message body, cutting the report to two
     thirds at a time (never below 400 characters, at most seven cuts) until the link fits in
-    12000 characters; a cut report ends with a note naming the redacted report path. The cuts are
-    worked out on lengths and only the link that fits is escaped (FeedbackMailLinkCutter), so a
-    description or report of megabytes costs the message thread a few passes over its bytes.
-    The link goes to xdg-open as one argument (LinkOpener, no shell); xdg-open failing counts as
-    refused. `onDone` gets false when no link fits or the system refuses it (the first, uncut link
-    refused: no cut is tried; a refused cut link is cut further). Returns at once; `onDone` runs
-    later on the message thread. Message thread. */
+    12000 characters; a cut report ends with a note naming the redacted report path. When no cut
+    fits, the mail carries the start of its body that fits, before the note
+    (FeedbackMailLinkCutter). The link goes to xdg-open as one argument (LinkOpener, no shell);
+    xdg-open failing counts as refused. `onDone` gets notOpened when the system refuses the link
+    (the first, uncut link refused: no cut is tried; a refused cut link is cut further). Returns at
+    once; `onDone` runs later on the message thread. Message thread. */
 void openFeedbackMail (const juce::String& description,
                        const juce::String& reportText,
                        const juce::File& reportFile,
-                       std::function<void (bool opened)> onDone);
+                       std::function<void (FeedbackMailOutcome)> onDone);
 
-/** The submission step on the message thread: reports a missing file; else opens the mail and logs
-    "Submitted feedback report: <redacted path>" under "feedback"; else puts the report on the
-    clipboard and tells the user to send it by hand (naming the saved file when even the clipboard
-    is unavailable). Returns at once; `onResult` gets the outcome later on the message thread. The
-    caller clears its in-flight flag and hands the result on. */
+/** The submission step on the message thread: reports a missing file; in a build without a
+    support mailbox puts the report on the clipboard (naming no address); else opens the mail and
+    logs "Submitted feedback report: <redacted path>" under "feedback", putting the whole report on
+    the clipboard too when the mail holds only its start; else puts the report on the clipboard and
+    tells the user to send it by hand. Where the clipboard is unavailable the message names the
+    saved file instead. Returns at once; `onResult` gets the outcome later on the message thread.
+    The caller clears its in-flight flag and hands the result on. */
 void runFeedbackSubmission (const juce::String& description,
                             const juce::String& report,
                             const juce::File& reportFile,

@@ -149,6 +149,11 @@ juce::String textSoftwareUpdate()            { return pickText ("软件更新", 
 juce::String textReportIssueTitle()          { return pickText ("反馈问题", "Report Issue"); }
 juce::String textFeedbackHint()              { return pickText ("描述你遇到的问题，点击「反馈问题」前会确认内容；日志将直接填入邮件，本地路径已脱敏", "Describe your issue. Clicking \"Report Issue\" confirms before sending; logs are attached and local paths redacted."); }
 juce::String textFeedbackPlaceholder()       { return pickText ("例：第 1 小节拍号预告不对…", "e.g. bar 1 time signature preview is wrong…"); }
+juce::String textFeedbackMailSpace (juce::int64 used, int maximum)
+{
+    return pickText ("邮件篇幅：", "Mail space used: ") + juce::String (used) + " / " + juce::String (maximum);
+}
+
 juce::String textReportIssueButton()         { return pickText ("反馈问题", "Report Issue"); }
 juce::String textDescribeIssueFirst()        { return pickText ("请先简要描述遇到的问题。", "Please briefly describe the issue first."); }
 juce::String textSendButton()                { return pickText ("发送", "Send"); }
@@ -203,12 +208,25 @@ juce::String textVersionComparison (const juce::String& current, const juce::Str
 
 juce::String textCannotReachUpdateServer()
 {
-    return pickText ("无法连接更新服务，请稍后重试或访问：\n", "Cannot reach update server. Please try again later or visit:\n")
-         + ProductInfo::releasesPage();
+    const auto page = ProductInfo::releasesPage();
+
+    if (page.isEmpty())
+        return pickText ("无法连接更新服务，请稍后重试。", "Cannot reach update server. Please try again later.");
+
+    return pickText ("无法连接更新服务，请稍后重试或访问：\n", "Cannot reach update server. Please try again later or visit:\n") + page;
 }
 
 juce::String textCannotOpenBrowser()
 {
-    return pickText ("无法打开浏览器，请手动访问：\n", "Cannot open browser. Please visit manually:\n")
-         + ProductInfo::releasesPage();
+    const auto page = ProductInfo::releasesPage();
+
+    if (page.isEmpty())
+        return pickText ("无法打开浏览器。", "Cannot open browser.");
+
+    return pickText ("无法打开浏览器，请手动访问：\n", "Cannot open browser. Please visit manually:\n") + page;
+}
+
+juce::String textNoUpdateSource()
+{
+    return pickText ("此版本未设置更新来源，不会检查新版本。", "This build has no update source: it does not look for new versions.");
 }

@@ -110,6 +110,8 @@ juce::String textSoftwareUpdate();
 juce::String textReportIssueTitle();
 juce::String textFeedbackHint();
 juce::String textFeedbackPlaceholder();
+/** How much of the mail the description takes: used and maximum, counted as the mail link counts. */
+juce::String textFeedbackMailSpace (juce::int64 used, int maximum);
 juce::String textReportIssueButton();
 juce::String textDescribeIssueFirst();
 juce::String textSendButton();
@@ -143,6 +145,10 @@ juce::String textLatestVersion (const juce::String& version);
     line, in both languages. */
 juce::String textVersionComparison (const juce::String& current, const juce::String& latest, const juce::String& notes);
 
-/** These two end with the releases page address (a setting of the build) on a line of its own. */
+/** These two end with the releases page address (a setting of the build) on a line of its own;
+    a build without one names none. */
 juce::String textCannotReachUpdateServer();
 juce::String textCannotOpenBrowser();
+
+/** Software Update in a build without a release-feed address. */
+juce::String textNoUpdateSource();

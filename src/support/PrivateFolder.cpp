@@ -1,7 +1,9 @@
 #include "support/PrivateFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,11 @@ namespace
         }
 
         return (ssize_t) done;
+    }
+
+    juce::int64 nanoseconds (const timespec& time)
+    {
+        return (juce::int64) time.tv_sec * 1000000000 + (juce::int64) time.tv_nsec;
     }
 
     bool writeFully (int fd, const char* data, size_t size)
@@ -103,59 +110,75 @@ bool PrivateFolder::contains (const juce::String& name) const
     return isOpen() && isPlainName (name) && ::fstatat (descriptor, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool PrivateFolder::holdsCopyOf (const juce::String& name, const juce::File& source) const
+std::optional<PrivateFolder::Entry> PrivateFolder::entry (const juce::String& name) const
 {
-    if (! isOpen() || ! isPlainName (name))
-        return false;
-
-    const auto fd = ::openat (descriptor, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-
-    if (fd < 0)
-        return false;
-
     struct stat info {};
-    auto same = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1
-                && (juce::int64) info.st_size == source.getSize();
 
-    if (same)
-    {
-        juce::FileInputStream in (source);
-        juce::HeapBlock<char> ours (blockSize), theirs (blockSize);
-        same = in.openedOk();
+    if (! isOpen() || ! isPlainName (name) || ::fstatat (descriptor, name.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
 
-        while (same)
-        {
-            const auto readSource = in.read (ours, blockSize);
-            const auto readCopy = readFully (fd, theirs, (size_t) blockSize);
-
-            if (readSource < 0 || readCopy < 0 || (ssize_t) readSource != readCopy)
-                same = false;
-            else if (readSource == 0)
-                break;
-            else
-                same = std::memcmp (ours, theirs, (size_t) readSource) == 0;
-        }
-    }
-
-    ::close (fd);
-    return same;
+    Entry found;
+    found.isPlainFile = S_ISREG (info.st_mode);
+    found.isOurs = info.st_uid == ::geteuid();
+    found.size = (juce::int64) info.st_size;
+    found.modifiedNs = nanoseconds (info.st_mtim);
+    found.names = (juce::int64) info.st_nlink;
+    return found;
 }
 
-PrivateFolder::CopyResult PrivateFolder::writeCopy (const juce::String& name, const juce::File& source) const
+juce::StringArray PrivateFolder::names() const
+{
+    juce::StringArray found;
+
+    if (! isOpen())
+        return found;
+
+    // A descriptor of its own: reading a folder moves its position.
+    const auto fd = ::openat (descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return found;
+
+    if (auto* listing = ::fdopendir (fd))
+    {
+        while (const auto* item = ::readdir (listing))
+        {
+            const juce::String name (juce::CharPointer_UTF8 (item->d_name));
+
+            if (name != "." && name != "..")
+                found.add (name);
+        }
+
+        ::closedir (listing);
+    }
+    else
+    {
+        ::close (fd);
+    }
+
+    return found;
+}
+
+PrivateFolder::Result PrivateFolder::writeCopy (const juce::String& name, const juce::File& source) const
 {
     if (! isOpen() || ! isPlainName (name))
-        return CopyResult::failed;
+        return Result::failed;
+
+    struct stat sourceInfo {};
+
+    if (::stat (source.getFullPathName().toRawUTF8(), &sourceInfo) != 0)
+        return Result::failed;
 
     juce::FileInputStream in (source);
 
     if (! in.openedOk())
-        return CopyResult::failed;
+        return Result::failed;
 
     // O_EXCL with O_NOFOLLOW: only a file this call creates is ever written, whatever lies there.
     const auto fd = ::openat (descriptor, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 
     if (fd < 0)
-        return errno == EEXIST ? CopyResult::nameTaken : CopyResult::failed;
+        return errno == EEXIST ? Result::nameTaken : Result::failed;
 
     juce::HeapBlock<char> block (blockSize);
     auto ok = true;
@@ -177,10 +200,115 @@ PrivateFolder::CopyResult PrivateFolder::writeCopy (const juce::String& name, co
         }
     }
 
+    // The copy carries the source's time: a copy whose time differs was written since.
+    const timespec times[2] { { 0, UTIME_NOW }, sourceInfo.st_mtim };
+    ok = ok && ::futimens (fd, times) == 0;
     ok = ::close (fd) == 0 && ok && ! in.failedToOpen();
 
     if (! ok)
         ::unlinkat (descriptor, name.toRawUTF8(), 0);
 
-    return ok ? CopyResult::written : CopyResult::failed;
+    return ok ? Result::done : Result::failed;
+}
+
+PrivateFolder::Result PrivateFolder::link (const juce::String& existing, const juce::String& newName) const
+{
+    const auto found = entry (existing);
+
+    if (! isPlainName (newName) || ! found.has_value() || ! found->isPlainFile || ! found->isOurs)
+        return Result::failed;
+
+    if (::linkat (descriptor, existing.toRawUTF8(), descriptor, newName.toRawUTF8(), 0) == 0)
+        return Result::done;
+
+    switch (errno)
+    {
+        case EEXIST:
+            return Result::nameTaken;
+
+        // No hard links on this file system (or none for this file), or too many of them.
+        case EPERM:
+        case EOPNOTSUPP:
+        case EMLINK:
+        case EXDEV:
+            return Result::unsupported;
+
+        default:
+            return Result::failed;
+    }
+}
+
+PrivateFolder::Result PrivateFolder::rename (const juce::String& from, const juce::String& to, bool replace) const
+{
+    if (! isOpen() || ! isPlainName (from) || ! isPlainName (to))
+        return Result::failed;
+
+    if (::renameat2 (descriptor, from.toRawUTF8(), descriptor, to.toRawUTF8(), replace ? 0u : (unsigned) RENAME_NOREPLACE) == 0)
+        return Result::done;
+
+    if (errno == EEXIST)
+        return Result::nameTaken;
+
+    // A file system that cannot keep a name from being replaced: only a free name is taken.
+    if (errno == EINVAL && ! replace)
+    {
+        if (contains (to))
+            return Result::nameTaken;
+
+        return ::renameat (descriptor, from.toRawUTF8(), descriptor, to.toRawUTF8()) == 0 ? Result::done : Result::failed;
+    }
+
+    return Result::failed;
+}
+
+bool PrivateFolder::remove (const juce::String& name) const
+{
+    return isOpen() && isPlainName (name) && ::unlinkat (descriptor, name.toRawUTF8(), 0) == 0;
+}
+
+std::optional<juce::String> PrivateFolder::readText (const juce::String& name, int maximumBytes) const
+{
+    if (! isOpen() || ! isPlainName (name))
+        return std::nullopt;
+
+    const auto fd = ::openat (descriptor, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    struct stat info {};
+    std::optional<juce::String> text;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == ::geteuid() && info.st_size <= maximumBytes)
+    {
+        juce::HeapBlock<char> bytes ((size_t) maximumBytes + 1, true);
+        const auto got = readFully (fd, bytes, (size_t) maximumBytes);
+
+        if (got >= 0)
+            text = juce::String::fromUTF8 (bytes, (int) got);
+    }
+
+    ::close (fd);
+    return text;
+}
+
+bool PrivateFolder::writeText (const juce::String& name, const juce::String& text) const
+{
+    if (! isOpen() || ! isPlainName (name))
+        return false;
+
+    const auto temporary = "." + name + ".new-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto fd = ::openat (descriptor, temporary.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+
+    if (fd < 0)
+        return false;
+
+    const auto written = writeFully (fd, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto closed = ::close (fd) == 0;
+    const auto ok = written && closed && rename (temporary, name, true) == Result::done;
+
+    if (! ok)
+        ::unlinkat (descriptor, temporary.toRawUTF8(), 0);
+
+    return ok;
 }

@@ -2,8 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** Fixed facts about this build of the product. The outside addresses come from the build's
     settings (cmake/CuewrightSettings.cmake), so a release can point them elsewhere without code.
+    A build made without them has none: it asks no release feed, links to no web page and names no
+    support mailbox (each user of an address says what it does instead).
 */
 namespace ProductInfo
 {
@@ -13,14 +17,28 @@ namespace ProductInfo
     /** Identifies the record build in start-up lines and reports; empty in this version. */
     inline constexpr const char* buildId = "";
 
-    /** Release-feed addresses built in, in the order they are asked. */
-    inline juce::StringArray builtInUpdateFeeds()
+    /** Every address the product may reach outside the machine; an empty one is not set. */
+    struct Addresses
     {
-        return juce::StringArray::fromTokens (CUEWRIGHT_UPDATE_FEEDS, "|", {});
-    }
+        juce::StringArray updateFeeds; ///< release-feed addresses, asked in this order
+        juce::String makerSite;        ///< the settings page's logo
+        juce::String productPage;
+        juce::String releasesPage;
+        juce::String supportMailbox;   ///< where feedback reports are mailed
+    };
 
-    inline juce::String makerSite()      { return CUEWRIGHT_MAKER_SITE; }
-    inline juce::String productPage()    { return CUEWRIGHT_PRODUCT_PAGE; }
-    inline juce::String releasesPage()   { return CUEWRIGHT_RELEASES_PAGE; }
-    inline juce::String supportMailbox() { return CUEWRIGHT_SUPPORT_MAILBOX; }
+    /** The addresses this build was made with. */
+    Addresses builtInAddresses();
+
+    /** The addresses in force: the build's, unless a test put others in their place. Any thread. */
+    Addresses addresses();
+
+    /** Test seam: puts other addresses in force (none: the build's again). */
+    void setAddressesForTesting (std::optional<Addresses> replacement);
+
+    inline juce::StringArray builtInUpdateFeeds() { return addresses().updateFeeds; }
+    inline juce::String makerSite()               { return addresses().makerSite; }
+    inline juce::String productPage()             { return addresses().productPage; }
+    inline juce::String releasesPage()            { return addresses().releasesPage; }
+    inline juce::String supportMailbox()          { return addresses().supportMailbox; }
 } // namespace ProductInfo

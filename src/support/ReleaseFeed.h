@@ -26,6 +26,7 @@ struct UpdateInfo
 struct UpdateCheckResult
 {
     bool ok = false;               ///< some feed address gave a release
+    bool hasSource = true;         ///< there was a feed address to ask (a build without any asks none)
     bool updateAvailable = false;  ///< newer than the running version and with an installer address
     UpdateInfo latest;             ///< the release obtained; empty texts when ok is false
 };

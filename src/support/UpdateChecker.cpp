@@ -185,6 +185,18 @@ bool UpdateChecker::startCheck (const juce::String& currentVersion, Callback cal
     if (state->closing.load() || ! aliveFlag)
         return false;
 
+    // A build without a feed address (and no "CUEWRIGHT_UPDATE_API") asks nobody, not even a
+    // name server: the caller learns that there is no update source.
+    if (state->feedAddresses().isEmpty())
+    {
+        log ("Update check skipped: this build has no update source");
+        SharedState::Waiter waiter { std::move (callback), std::move (aliveFlag) };
+        UpdateCheckResult noSource;
+        noSource.hasSource = false;
+        SharedState::answer (state, waiter, noSource);
+        return true;
+    }
+
     {
         const juce::ScopedLock sl (state->waitersLock);
         state->waiters.push_back ({ std::move (callback), std::move (aliveFlag) });

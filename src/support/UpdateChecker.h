@@ -62,8 +62,9 @@ public:
     /** Starts a check, or joins the one already running: every caller waiting on a check gets its
         result (one request to the feed answers them all). Nothing happens when the callback is
         empty or the checker is closing; when no thread could be started the callback gets a failed
-        result (not ok). Each callback gets its result on the message thread, only while its own
-        alive flag holds and the checker is not closing.
+        result (not ok); when there is no feed address to ask, no thread is started and the
+        callback gets a result saying so (not hasSource). Each callback gets its result on the
+        message thread, only while its own alive flag holds and the checker is not closing.
         Returns whether a check runs for the callback. Message thread. */
     bool startCheck (const juce::String& currentVersion, Callback callback, AliveFlag aliveFlag);
 

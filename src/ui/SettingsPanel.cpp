@@ -6,6 +6,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
+#include "support/FeedbackReport.h"
 #include "support/InterfaceLabels.h"
 #include "support/JuceCompat.h"
 #include "support/LinkOpener.h"
@@ -144,6 +145,10 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     feedbackHint.setText (textFeedbackHint(), juce::dontSendNotification);
     styleSettingsHintLabel (feedbackHint);
 
+    styleSettingsHintLabel (feedbackCount);
+    feedbackCount.setJustificationType (juce::Justification::centredRight);
+    updateFeedbackCount();
+
     reportIssueButton.setButtonText (textReportIssueButton());
     setComponentStyle (reportIssueButton, ComponentStyles::squareButton);
     reportIssueButton.onClick = [this]
@@ -173,7 +178,7 @@ SettingsPanel::SettingsPanel (CuewrightAudioProcessor& processorToShow)
     styleSettingsHintLabel (noPreviewLabel);
     noPreviewLabel.setJustificationType (juce::Justification::centred);
 
-    for (auto* child : std::initializer_list<juce::Component*>{ &systemHeading, &sampleRateLine, &versionLine, &softwareUpdateButton, &voicePackHeading, &voicePackTable, &voicePackHint, &reportIssueToggle, &reportIssueHeading, &feedbackHint, &reportIssueButton, &debugLogToggle, &debugLogHeading, &cuePreviewTable, &noPreviewLabel })
+    for (auto* child : std::initializer_list<juce::Component*>{ &systemHeading, &sampleRateLine, &versionLine, &softwareUpdateButton, &voicePackHeading, &voicePackTable, &voicePackHint, &reportIssueToggle, &reportIssueHeading, &feedbackHint, &feedbackCount, &reportIssueButton, &debugLogToggle, &debugLogHeading, &cuePreviewTable, &noPreviewLabel })
         content.addAndMakeVisible (child);
 
     viewport.setViewedComponent (&content, false);
@@ -260,6 +265,7 @@ void SettingsPanel::applyTexts()
     debugLogHeading.setText (textDebugLog(), juce::dontSendNotification);
     noPreviewLabel.setText (textNoPreviewDataYet(), juce::dontSendNotification);
     styleFeedbackEditor();
+    updateFeedbackCount();
 
     voicePackTable.getHeader().setColumnName (voiceNameColumn, textVoiceNameColumn());
     voicePackTable.getHeader().setColumnName (voiceStatusColumn, textStatusColumn());
@@ -307,7 +313,7 @@ void SettingsPanel::applyUiScale()
     for (auto* label : { &sampleRateLine, &versionLine })
         setFontIfDifferent (*label, uiFont (12.0f * s));
 
-    for (auto* label : { &voicePackHint, &reportIssueHeading, &feedbackHint, &debugLogHeading, &noPreviewLabel })
+    for (auto* label : { &voicePackHint, &reportIssueHeading, &feedbackHint, &feedbackCount, &debugLogHeading, &noPreviewLabel })
         setFontIfDifferent (*label, uiFont (11.0f * s));
 
     const auto editorFont = uiFont (12.0f * s);
@@ -329,6 +335,8 @@ void SettingsPanel::setThemePalette (int mode)
 
     for (auto* label : { &reportIssueHeading, &debugLogHeading, &sampleRateLine, &versionLine })
         label->setColour (juce::Label::textColourId, palette.textSecondary);
+
+    updateFeedbackCount(); // muted, or the danger colour when full
 
     applyUiScale(); // styles the report text box too
     catalogue.setThemePalette (palette, juce::jmax (uiScale, 0.75f));
@@ -393,7 +401,8 @@ void SettingsPanel::setOnSelectVoicePack (std::function<void (SpeechVoicePack)> 
 //==============================================================================
 void SettingsPanel::mouseMove (const juce::MouseEvent& event)
 {
-    const auto overLogo = logoBounds.contains (event.getEventRelativeTo (this).getPosition());
+    // A build without the maker's site links nowhere: the logo is only a picture then.
+    const auto overLogo = ProductInfo::makerSite().isNotEmpty() && logoBounds.contains (event.getEventRelativeTo (this).getPosition());
     setMouseCursor (overLogo ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
@@ -412,7 +421,8 @@ void SettingsPanel::openMakerSite()
 {
     // The link goes to xdg-open as an argument, never through a shell, and the opener does not
     // wait for it; a failure is ignored.
-    LinkOpener::openLink (ProductInfo::makerSite(), {});
+    if (const auto site = ProductInfo::makerSite(); site.isNotEmpty())
+        LinkOpener::openLink (site, {});
 }
 
 void SettingsPanel::paint (juce::Graphics& g)
@@ -533,6 +543,10 @@ int SettingsPanel::layoutContent (int x, int y, int width, int height)
         const auto buttonY = editorTop + editorHeight + R (8);
         const auto reportButtonWidth = juce::jmax (R (72), buttonWidthForText (reportIssueButton.getButtonText(), 13.0f * uiScale, R (36)));
         reportIssueButton.setBounds (x0, buttonY, juce::jmin (cw, reportButtonWidth), fit (buttonY, R (36)));
+
+        // The count takes the rest of the button's row, at its right end under the text box.
+        const auto countLeft = reportIssueButton.getRight() + R (8);
+        feedbackCount.setBounds (countLeft, buttonY, juce::jmax (x0 + cw - countLeft, 0), fit (buttonY, R (36)));
         next = reportIssueButton.getBottom() + R (12);
     }
 
@@ -702,19 +716,23 @@ void SettingsPanel::dimReportIssueLabel()
 void SettingsPanel::updateReportIssueVisibility()
 {
     feedbackHint.setVisible (reportIssueEnabled);
+    feedbackCount.setVisible (reportIssueEnabled);
     reportIssueButton.setVisible (reportIssueEnabled);
 
     if (reportIssueEnabled && feedbackEditor == nullptr)
     {
-        feedbackEditor = std::make_unique<juce::TextEditor>();
+        feedbackEditor = std::make_unique<FeedbackTextEditor>();
         feedbackEditor->setMultiLine (true, true);
         feedbackEditor->setReturnKeyStartsNewLine (true);
         feedbackEditor->setScrollbarsShown (true);
         feedbackEditor->setReadOnly (false);
         styleFeedbackEditor();
         feedbackEditor->setText (feedbackDraft, false);
+        feedbackEditor->onTextChange = [this]
+        { updateFeedbackCount(); };
         content.addAndMakeVisible (*feedbackEditor);
         setTabOrder();
+        updateFeedbackCount();
     }
     else if (! reportIssueEnabled && feedbackEditor != nullptr)
     {
@@ -741,6 +759,16 @@ void SettingsPanel::styleFeedbackEditor()
 
     if (editor.getFont() != font)
         editor.applyFontToAllText (font);
+}
+
+void SettingsPanel::updateFeedbackCount()
+{
+    // Full once the room left may not take the next character (an emoji takes 12).
+    const auto used = feedbackDescriptionLength (feedbackEditor != nullptr ? feedbackEditor->getText() : feedbackDraft);
+    const auto full = used > maximumFeedbackDescriptionLength - 12;
+
+    feedbackCount.setText (textFeedbackMailSpace (used, maximumFeedbackDescriptionLength), juce::dontSendNotification);
+    feedbackCount.setColour (juce::Label::textColourId, full ? palette.danger : palette.textMuted);
 }
 
 void SettingsPanel::setTabOrder()

@@ -3,6 +3,7 @@
 #include "cues/CueTextPreviewRow.h"
 #include "cues/VoicePackInfo.h"
 #include "engine/CueSettings.h"
+#include "ui/FeedbackTextEditor.h"
 #include "ui/ThemePalette.h"
 #include "ui/VoicePackStatusDisplay.h"
 
@@ -140,6 +141,9 @@ private:
     void updateReportIssueVisibility();
     /** The form's text box takes the theme, the texts and the scale (nothing while it is closed). */
     void styleFeedbackEditor();
+    /** The count beside the send button follows the description (in the danger colour once the
+        next character may not fit). */
+    void updateFeedbackCount();
     void setTabOrder();
     void dimDebugLogLabel();
     void updateDebugLogVisibility();
@@ -180,8 +184,9 @@ private:
     juce::Label reportIssueHeading, feedbackHint;
     // Made only while the form is open: every JUCE text editor keeps the desktop polling the mouse
     // ten times a second for as long as it exists. What was typed waits in feedbackDraft.
-    std::unique_ptr<juce::TextEditor> feedbackEditor;
+    std::unique_ptr<FeedbackTextEditor> feedbackEditor;
     juce::String feedbackDraft;
+    juce::Label feedbackCount; ///< how much of the mail the description takes, beside the send button
     juce::TextButton reportIssueButton;
     juce::ToggleButton debugLogToggle;
     juce::Label debugLogHeading;

@@ -12,15 +12,16 @@
 namespace
 {
     /** The page the download button opens. The feed offers a Windows installer only: on any other
-        system the releases page lets the user find what runs there. */
+        system the releases page lets the user find what runs there (in a build without one, the
+        product page, else what the feed offers). */
     juce::String downloadPageToOpen (const UpdateInfo& info)
     {
-       #if JUCE_WINDOWS
-        return updateDownloadAddress (info);
-       #else
-        juce::ignoreUnused (info);
-        return ProductInfo::releasesPage().trim();
+       #if ! JUCE_WINDOWS
+        if (const auto page = ProductInfo::releasesPage().trim(); page.isNotEmpty())
+            return page;
        #endif
+
+        return updateDownloadAddress (info);
     }
 
     /** Only https pages are opened: the address may come from the release feed. */
@@ -131,6 +132,8 @@ void handleManualUpdateCheckResult (const ManualUpdateCheckRequest& request, con
     {
         if (result.ok)
             showMessageDialog (parent, request.palette, request.scale, textSoftwareUpdateDialogTitle(), textLatestVersion (ProductInfo::version), textDismiss());
+        else if (! result.hasSource)
+            showMessageDialog (parent, request.palette, request.scale, textSoftwareUpdateDialogTitle(), textNoUpdateSource(), textDismiss());
         else
             showMessageDialog (parent, request.palette, request.scale, textUpdateCheckFailed(), textCannotReachUpdateServer(), textDismiss());
     }
@@ -170,5 +173,5 @@ void openUpdateDownload (const UpdateInfo& info, juce::Component* parent, const 
 juce::String updateDownloadAddress (const UpdateInfo& info)
 {
     const auto address = info.downloadUrl.trim();
-    return address.isNotEmpty() ? address : ProductInfo::productPage();
+    return address.isNotEmpty() ? address : ProductInfo::productPage().trim();
 }

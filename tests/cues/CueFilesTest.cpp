@@ -1,6 +1,8 @@
 #include "cues/CueFiles.h"
 #include "cues/CueTrackWriter.h"
 
+#include "harness/LongCueTrack.h"
+#include "harness/ScopedFileSizeLimit.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -343,19 +345,132 @@ TEST_F (CueFilesTest, DragCopiesOfEarlierRendersAreNeverDeleted)
     EXPECT_EQ (track.loadFileAsString(), "second render");
 }
 
-TEST_F (CueFilesTest, DraggingTheSameRenderAgainReusesItsOneCopyWithoutRewritingIt)
+TEST_F (CueFilesTest, EveryDragOfARenderHandsOutANewNameOfItsOneCopy)
 {
+    // Dragged into a host that uses it in place, then to a file manager that moves it away: the
+    // host's file must not be the one that goes (each drag used to offer the same copy).
     const auto track = makeFile (cueFileForNumber (3), "render");
+    const auto name = makeDragTempFile (track, "female");
+    const auto numbered = [&name] (int n)
+    { return name.getSiblingFile (name.getFileNameWithoutExtension() + "_" + juce::String (n) + ".wav"); };
+
     const auto first = makeDragCopy (track, "female");
-    ASSERT_NE (first, track);
+    const auto second = makeDragCopy (track, "female");
+    const auto male = makeDragCopy (track, "male");
+    const auto third = makeDragCopy (track, "female");
 
-    const auto untouched = juce::Time (2026, 2, 2, 8, 0, 0, 0);
-    ASSERT_TRUE (first.setLastModificationTime (untouched));
+    EXPECT_EQ (first, name);
+    EXPECT_EQ (second, numbered (2));
+    EXPECT_EQ (male.getFileName(), makeDragTempFile (track, "male").getFileNameWithoutExtension() + "_3.wav");
+    EXPECT_EQ (third, numbered (4));
 
-    EXPECT_EQ (makeDragCopy (track, "female"), first);
-    EXPECT_EQ (makeDragCopy (track, "female"), first);
-    EXPECT_EQ (first.getLastModificationTime(), untouched) << "the copy a host may hold is not written again";
-    EXPECT_EQ (first.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+    // A file manager moves the second away; the host's first stays, and no name comes back.
+    ASSERT_TRUE (second.moveFileTo (folders.root().getChildFile ("Desktop.wav")));
+    EXPECT_EQ (first.loadFileAsString(), "render");
+    EXPECT_EQ (makeDragCopy (track, "female"), numbered (5));
+
+    // All of them one file on the disk: the names share the render's one copy.
+    struct stat a {}, b {};
+    ASSERT_EQ (stat (first.getFullPathName().toRawUTF8(), &a), 0);
+    ASSERT_EQ (stat (third.getFullPathName().toRawUTF8(), &b), 0);
+    EXPECT_EQ (a.st_ino, b.st_ino);
+    EXPECT_EQ (track.loadFileAsString(), "render");
+}
+
+TEST_F (CueFilesTest, WhereTheFileSystemKeepsNoSecondNameEachDragGetsACopyOfItsOwn)
+{
+    refuseDragLinksForTesting (true);
+    const auto track = makeFile (cueFileForNumber (3), "render");
+
+    const auto first = makeDragCopy (track, "male");
+    const auto second = makeDragCopy (track, "male");
+    refuseDragLinksForTesting (false);
+
+    ASSERT_TRUE (first.existsAsFile());
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (first, second);
+    EXPECT_EQ (first.loadFileAsString(), "render");
+    EXPECT_EQ (second.loadFileAsString(), "render");
+
+    struct stat a {}, b {};
+    ASSERT_EQ (stat (first.getFullPathName().toRawUTF8(), &a), 0);
+    ASSERT_EQ (stat (second.getFullPathName().toRawUTF8(), &b), 0);
+    EXPECT_NE (a.st_ino, b.st_ino);
+    EXPECT_EQ (a.st_nlink, 1u);
+}
+
+TEST_F (CueFilesTest, ALongTracksCopyIsMadeOffTheDragAndAHostsEditsNeverReachTheNextDrag)
+{
+    // Longer than what a drag copies on the spot: without its copy a drag hands out nothing.
+    const auto track = writeLongCueTrack (3);
+
+    EXPECT_EQ (makeDragCopy (track, "male"), juce::File());
+    EXPECT_EQ (dragFolder.getNumberOfChildFiles (juce::File::findFiles, "drag_*"), 0);
+
+    ASSERT_TRUE (prepareDragCopies (track));
+    const auto first = makeDragCopy (track, "male");
+    ASSERT_TRUE (first.existsAsFile());
+    EXPECT_EQ (first.getSize(), track.getSize());
+
+    // A host that writes into the file it was given: the next drag is handed the render again.
+    {
+        juce::FileOutputStream out (first);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        out.writeText ("a host's edits", false, false, nullptr);
+    }
+
+    EXPECT_EQ (makeDragCopy (track, "male"), juce::File()) << "the copy no longer holds the render";
+    ASSERT_TRUE (prepareDragCopies (track));
+    const auto second = makeDragCopy (track, "male");
+    EXPECT_EQ (second.getSize(), track.getSize());
+    EXPECT_EQ (first.loadFileAsString(), "a host's edits");
+}
+
+TEST_F (CueFilesTest, ANewRenderRetiresTheOldCopyButNeverANameHandedOut)
+{
+    const auto track = makeFile (cueFileForNumber (3), "first render");
+    ASSERT_TRUE (track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 0, 0, 0)));
+    const auto handedOut = makeDragCopy (track, "male");
+    ASSERT_TRUE (handedOut.existsAsFile());
+    const auto hiddenBefore = dragFolder.findChildFiles (juce::File::findFiles, false, ".drag_*");
+    EXPECT_EQ (hiddenBefore.size(), 2) << "the render's copy and its count of names handed out";
+
+    track.replaceWithText ("second render");
+    ASSERT_TRUE (track.setLastModificationTime (juce::Time (2026, 1, 1, 10, 5, 0, 0)));
+    ASSERT_TRUE (prepareDragCopies (track));
+
+    for (const auto& hidden : hiddenBefore)
+        EXPECT_FALSE (hidden.exists()) << hidden.getFileName();
+
+    EXPECT_EQ (dragFolder.findChildFiles (juce::File::findFiles, false, ".drag_*").size(), 2);
+    EXPECT_EQ (handedOut.loadFileAsString(), "first render") << "a host may use it in place";
+
+    // A render that is gone leaves nothing hidden behind at the next preparation.
+    const auto other = makeFile (cueFileForNumber (4), "other");
+    ASSERT_TRUE (prepareDragCopies (other));
+    ASSERT_TRUE (track.deleteFile());
+    ASSERT_TRUE (prepareDragCopies (other));
+    EXPECT_EQ (dragFolder.findChildFiles (juce::File::findFiles, false, ".drag_*").size(), 2);
+    EXPECT_EQ (handedOut.loadFileAsString(), "first render");
+}
+
+TEST_F (CueFilesTest, AFullDiskLeavesNoCopyAndNoDrag)
+{
+    const auto track = cueFileForNumber (3);
+    track.getParentDirectory().createDirectory();
+    track.replaceWithText (juce::String::repeatedString ("x", 200000));
+
+    {
+        ScopedFileSizeLimit limit (100000);
+        EXPECT_FALSE (prepareDragCopies (track));
+        EXPECT_EQ (makeDragCopy (track, "male"), juce::File());
+    }
+
+    EXPECT_EQ (dragFolder.getNumberOfChildFiles (juce::File::findFiles, "*.wav"), 0);
+    EXPECT_EQ (dragFolder.getNumberOfChildFiles (juce::File::findFiles, ".drag-partial-*"), 0);
+    EXPECT_TRUE (makeDragCopy (track, "male").existsAsFile()) << "and once there is room again, a drag";
 }
 
 TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANumberedName)
@@ -364,7 +479,7 @@ TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANu
     // of another size, or of the same size.
     for (const auto* other : { "audio in the user's project", "a host's edits" })
     {
-        const auto track = makeFile (cueFileForNumber (4), "current render");
+        const auto track = makeFile (cueFileForNumber (juce::String (other).length()), "current render");
         const auto name = makeDragTempFile (track, "male");
         makeFile (name, other);
         const auto numbered = name.getSiblingFile (name.getFileNameWithoutExtension() + "_2.wav");
@@ -375,7 +490,12 @@ TEST_F (CueFilesTest, AFileOfTheCopysNameWithOtherContentStaysAndTheCopyTakesANu
         EXPECT_EQ (copy, numbered) << other;
         EXPECT_EQ (copy.loadFileAsString(), "current render");
         EXPECT_EQ (name.loadFileAsString(), other);
-        EXPECT_EQ (makeDragCopy (track, "male"), copy) << "the numbered copy is reused as well";
+
+        const auto next = makeDragCopy (track, "male");
+        EXPECT_NE (next, copy) << "the next drag gets a name of its own";
+        EXPECT_EQ (next.loadFileAsString(), "current render");
+        next.deleteFile();
+        copy.deleteFile();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "cues/CueFiles.h"
 #include "editor/WaveformView.h"
+#include "harness/LongCueTrack.h"
 #include "harness/MessagePump.h"
 #include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
@@ -351,7 +352,32 @@ TEST_F (WaveformViewTest, ADragThatMoves7PixelsStartsNothingAndOneThatMoves8Offe
     view.mouseDown (mouseEvent (view, down, down, false));
     view.mouseDrag (mouseEvent (view, down, down + juce::Point<float> (9.0f, 0.0f), true));
     ASSERT_EQ (offered.size(), 2);
-    EXPECT_EQ (offered[1], offered[0]) << "the same render is offered through its one copy";
+    EXPECT_NE (offered[1], offered[0]) << "every drag hands out a name of its own";
+    EXPECT_EQ (offered[1].loadFileAsString(), track.loadFileAsString());
+    EXPECT_TRUE (offered[0].existsAsFile()) << "what the first drag handed out stays";
+}
+
+TEST_F (WaveformViewTest, ALongTracksDragWaitsForItsCopyAsksForItOnceAndStartsWhenItIsThere)
+{
+    const auto track = writeLongCueTrack (3);
+
+    int asked = 0;
+    view.setFilePath (track.getFullPathName());
+    view.setVoiceWord ("male");
+    view.setOnDragCopyMissing ([&asked] { ++asked; });
+
+    const juce::Point<float> down (100.0f, 50.0f);
+    view.mouseDown (mouseEvent (view, down, down, false));
+    view.mouseDrag (mouseEvent (view, down, down + juce::Point<float> (10.0f, 0.0f), true));
+    view.mouseDrag (mouseEvent (view, down, down + juce::Point<float> (20.0f, 0.0f), true));
+    EXPECT_TRUE (offered.isEmpty());
+    EXPECT_EQ (asked, 1) << "once a press";
+
+    ASSERT_TRUE (prepareDragCopies (track)); // what the owner has done off the message thread
+    view.mouseDrag (mouseEvent (view, down, down + juce::Point<float> (30.0f, 0.0f), true));
+    ASSERT_EQ (offered.size(), 1);
+    EXPECT_EQ (offered[0].getSize(), track.getSize());
+    EXPECT_EQ (asked, 1);
 }
 
 TEST_F (WaveformViewTest, WithoutACueFileADragStartsNothing)

@@ -325,6 +325,26 @@ TEST_F (Generation, AnImportedMidiFileBecomesACueTrackThatPlaysFromTheBarStart)
     expectSameSamples (played, track, played.getNumSamples());
 }
 
+TEST_F (Generation, ALoadedTrackIsReadyToBeDraggedOutWithoutACopyAtTheDrag)
+{
+    importFixture (*processor);
+    ASSERT_TRUE (settleProcessor (*processor));
+
+    // The load made the track's hidden copy in the drag folder, so a drag only names it anew.
+    const auto wav = cueFileForNumber (1);
+    const auto dragFolder = makeDragTempFile (wav, {}).getParentDirectory();
+    const auto hidden = dragFolder.getChildFile ("." + makeDragTempFile (wav, {}).getFileName());
+    ASSERT_TRUE (hidden.existsAsFile());
+    EXPECT_EQ (hidden.getSize(), wav.getSize());
+    EXPECT_TRUE (makeDragCopy (wav, "male").existsAsFile());
+
+    // A drag that finds it gone has it made again off the message thread.
+    ASSERT_TRUE (hidden.deleteFile());
+    processor->prepareCueTrackForDragging();
+    ASSERT_TRUE (processor->waitForBackgroundJobs (10000));
+    EXPECT_TRUE (hidden.existsAsFile());
+}
+
 TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
 {
     processor->storeSessionTimeline (steadyTimeline (4, 44100.0));

@@ -27,6 +27,7 @@ struct SettingsPanelTestAccess
         return *p.feedbackEditor;
     }
     static bool hasFeedbackEditor (Panel& p) { return p.feedbackEditor != nullptr; }
+    static auto& feedbackCount (Panel& p) { return p.feedbackCount; }
     static auto& reportIssueButton (Panel& p) { return p.reportIssueButton; }
     static auto& debugLogToggle (Panel& p) { return p.debugLogToggle; }
     static auto& debugLogHeading (Panel& p) { return p.debugLogHeading; }

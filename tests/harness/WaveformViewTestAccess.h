@@ -13,7 +13,11 @@ struct WaveformViewTestAccess
     /** Replaces the platform's external drag with `starter`, which sees the one file offered. */
     static void setExternalDragStarter (WaveformView& view, std::function<void (const juce::File&)> starter)
     {
-        view.startExternalDrag = std::move (starter);
+        view.startExternalDrag = [starter = std::move (starter)] (const juce::File& file)
+        {
+            starter (file);
+            return true;
+        };
     }
 
     /** Ends a running reveal as its last timer tick would, one second after it began: the view then

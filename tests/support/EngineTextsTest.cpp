@@ -149,6 +149,22 @@ TEST (EngineTexts, FeedbackPreviewListsWhatIsSentAndEndsWithTheSummary)
     EXPECT_TRUE (chinese.endsWith (utf8 ("问题摘要：\n延迟")));
 }
 
+TEST (EngineTexts, WithoutSupportAddressThePreviewSaysTheReportGoesToTheClipboard)
+{
+    useEnglish();
+    const auto english = textFeedbackPreview ("Cues are late", {}, false);
+    EXPECT_TRUE (english.startsWith ("This build has no support address: the following will be copied to the clipboard (local paths redacted):\n\n"));
+    EXPECT_TRUE (english.contains ("The full report will be put on the clipboard.\n"));
+    EXPECT_FALSE (english.contains ("email"));
+    EXPECT_TRUE (english.endsWith ("\n\nSummary:\nCues are late"));
+
+    useChinese();
+    const auto chinese = textFeedbackPreview ("Cues are late", {}, false);
+    EXPECT_TRUE (chinese.startsWith (utf8 ("此版本未设置支持邮箱，将把以下内容复制到剪贴板（本地路径已脱敏）：\n\n")));
+    EXPECT_TRUE (chinese.contains (utf8 ("完整报告将复制到剪贴板。\n")));
+    EXPECT_FALSE (chinese.contains (utf8 ("邮件正文")));
+}
+
 TEST (EngineTexts, FeedbackPreviewCutsTheSummaryAfter180Characters)
 {
     useEnglish();

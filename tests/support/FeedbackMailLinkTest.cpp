@@ -1,6 +1,7 @@
-// The feedback mail link: the escaping against the framework's, and the cutting, worked out on
-// lengths, against the plain rule (cut the text, escape the whole link, measure, repeat) on reports
-// of every size around the limit, in ASCII, Chinese and characters of two and four UTF-8 bytes.
+// The feedback mail link: the escaping against the framework's, and the cutting against the rule
+// written out here (cut the text, escape the whole link, measure, repeat; when no cut fits, the
+// longest start of the body that fits beside the note) on reports of every size around the limit,
+// in ASCII, Chinese and characters of two and four UTF-8 bytes.
 
 #include "support/FeedbackMailLink.h"
 #include "support/FeedbackReport.h"
@@ -20,9 +21,9 @@ namespace
         return juce::String::repeatedString (alphabet, length / alphabet.length() + 1).substring (0, length);
     }
 
-    /** The links the plain rule tries one after another when each is refused: the report cut to
-        two thirds (never at 400 characters or fewer, at most seven cuts), the whole link escaped
-        and measured every time. */
+    /** The links the rule tries one after another when each is refused: the report cut to two
+        thirds (never at 400 characters or fewer, at most seven cuts), the whole link escaped and
+        measured every time; when none fits, the start of the body that fits beside the note. */
     juce::StringArray linksByThePlainRule (const juce::String& description, const juce::String& report, const juce::String& note)
     {
         juce::StringArray links;
@@ -42,6 +43,25 @@ namespace
 
             if (++cuts > 7)
                 break;
+        }
+
+        // No cut fits: the start of the whole body that fits beside the note, found by halving.
+        if (links.isEmpty())
+        {
+            const auto whole = buildFeedbackMailBody (description, report);
+            const auto linkFor = [&] (int kept)
+            { return linkStart + escapeForMailLink (whole.substring (0, kept) + note); };
+
+            int fits = -1, tooLong = whole.length() + 1;
+
+            while (tooLong - fits > 1)
+            {
+                const auto middle = (fits + tooLong) / 2;
+                (linkFor (middle).length() <= limit ? fits : tooLong) = middle;
+            }
+
+            if (fits >= 0)
+                links.add (linkFor (fits));
         }
 
         return links;
@@ -81,7 +101,7 @@ TEST (FeedbackMailLink, EscapingGivesWhatTheFrameworkGives)
     }
 }
 
-TEST (FeedbackMailLink, CuttingOnLengthsGivesTheLinksOfThePlainRule)
+TEST (FeedbackMailLink, TheCutterGivesTheLinksOfTheRule)
 {
     const juce::String alphabets[] = {
         "abcdefghij0123456789",                                                        // kept as they are

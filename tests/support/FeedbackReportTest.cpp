@@ -8,6 +8,7 @@
 
 #include "harness/FakeXdgOpen.h"
 #include "harness/MessagePump.h"
+#include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,21 @@
 namespace
 {
     /** openFeedbackMail, and the messages delivered until its answer comes. */
-    bool openMailAndWait (const juce::String& description, const juce::String& report, const juce::File& reportFile)
+    FeedbackMailOutcome mailAndWait (const juce::String& description, const juce::String& report, const juce::File& reportFile)
     {
-        auto answer = std::make_shared<std::optional<bool>>();
-        openFeedbackMail (description, report, reportFile, [answer] (bool opened) { *answer = opened; });
+        auto answer = std::make_shared<std::optional<FeedbackMailOutcome>>();
+        openFeedbackMail (description, report, reportFile, [answer] (FeedbackMailOutcome outcome) { *answer = outcome; });
         EXPECT_FALSE (answer->has_value()) << "answered inside the call";
 
         if (! MessagePump::runUntil ([answer] { return answer->has_value(); }, 10000))
             ADD_FAILURE() << "no answer";
 
-        return answer->value_or (false);
+        return answer->value_or (FeedbackMailOutcome::notOpened);
+    }
+
+    bool openMailAndWait (const juce::String& description, const juce::String& report, const juce::File& reportFile)
+    {
+        return mailAndWait (description, report, reportFile) != FeedbackMailOutcome::notOpened;
     }
 
     /** runFeedbackSubmission, and the messages delivered until its result comes. */
@@ -110,12 +116,12 @@ namespace
 
     juce::String reportOfLength (int length)
     {
-        juce::String text;
+        juce::MemoryOutputStream text;
 
-        for (int line = 0; text.length() < length; ++line)
+        for (int line = 0; (int) text.getDataSize() < length; ++line)
             text << "[12:00:00] [state] line " << line << ": Ready & waiting?\n";
 
-        return text.substring (0, length);
+        return text.toString().substring (0, length);
     }
 
     juce::File reportFileIn (const TemporaryUserFolders& folders, const juce::String& name)
@@ -399,7 +405,7 @@ TEST (FeedbackMail, AShortReportGoesIntoTheLinkWhole)
     FakeXdgOpen opener (folders.root(), 0);
     const juce::String report ("Report & more: 100% \"done\"?\n$(touch x) `y`;");
 
-    EXPECT_TRUE (openMailAndWait ("  ", report, reportFileIn (folders, "cuewright-feedback-1.txt")));
+    EXPECT_EQ (mailAndWait ("  ", report, reportFileIn (folders, "cuewright-feedback-1.txt")), FeedbackMailOutcome::openedWithWholeReport);
 
     const auto links = opener.links();
     ASSERT_EQ (links.size(), 1);
@@ -416,7 +422,7 @@ TEST (FeedbackMail, ALongReportIsCutUntilTheLinkFits)
     const auto report = reportOfLength (30000);
     const auto reportFile = reportFileIn (folders, "cuewright-feedback-20240101-120000.txt");
 
-    EXPECT_TRUE (openMailAndWait ("It drifts", report, reportFile));
+    EXPECT_EQ (mailAndWait ("It drifts", report, reportFile), FeedbackMailOutcome::openedWithStartOfReport);
 
     const auto links = opener.links();
     ASSERT_EQ (links.size(), 1);
@@ -465,16 +471,37 @@ TEST (FeedbackMail, ARefusedCutReportIsCutFurtherThenGivenUp)
     }
 }
 
-TEST (FeedbackMail, NoLinkIsOpenedWhenEvenAShortReportDoesNotFit)
+TEST (FeedbackMail, WhenNoCutFitsTheMailCarriesTheStartThatFits)
 {
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 0);
-    const auto longDescription = juce::String::repeatedString ("too long ", 2000);
+    const auto reportFile = reportFileIn (folders, "cuewright-feedback-20240101-120000.txt");
+    const auto note = juce::String (juce::CharPointer_UTF8 ("\n...(log truncated in mail \xe2\x80\x94 full copy at "))
+                    + "~/.config/Cuewright/feedback/cuewright-feedback-20240101-120000.txt)\n";
 
-    // Cutting stops at the 400-character floor (1000 -> ... -> under 400) without ever fitting.
-    EXPECT_FALSE (openMailAndWait (longDescription, reportOfLength (1000), reportFileIn (folders, "r.txt")));
-    EXPECT_FALSE (openMailAndWait (longDescription, reportOfLength (300), reportFileIn (folders, "r.txt")));
-    EXPECT_TRUE (opener.links().isEmpty());
+    // A description that fills the link by itself: cutting the report stops at the 400-character
+    // floor without ever fitting (it used to open no mail at all, and the user read that there
+    // was no mail client). A report of a million characters: seven cuts leave some 58,000.
+    const auto longDescription = juce::String::repeatedString ("too long ", 2000);
+    const std::pair<juce::String, juce::String> cases[] = { { longDescription, reportOfLength (1000) },
+                                                            { longDescription, reportOfLength (300) },
+                                                            { "It drifts", reportOfLength (1000000) } };
+
+    for (const auto& [description, report] : cases)
+    {
+        const auto before = opener.links().size();
+        EXPECT_EQ (mailAndWait (description, report, reportFile), FeedbackMailOutcome::openedWithStartOfReport);
+
+        const auto links = opener.links();
+        ASSERT_EQ (links.size(), before + 1);
+        const auto link = links[links.size() - 1];
+        EXPECT_LE (link.length(), maximumFeedbackMailLinkLength);
+        EXPECT_GT (link.length(), maximumFeedbackMailLinkLength - 12); // as much as fits
+
+        const auto body = decodedBody (link);
+        EXPECT_TRUE (body.endsWith (note));
+        EXPECT_TRUE (buildFeedbackMailBody (description, report).startsWith (body.dropLastCharacters (note.length())));
+    }
 }
 
 //==============================================================================
@@ -525,6 +552,53 @@ TEST (FeedbackSubmission, WithoutMailClientOrClipboardTheUserIsToldWhereTheRepor
     EXPECT_TRUE (result.message.contains ("~/.config/Cuewright/feedback/" + prepared.reportFile.getFileName()));
     EXPECT_TRUE (result.message.contains (ProductInfo::supportMailbox()));
     EXPECT_EQ (DebugLog::instance().getText(), logBefore);
+}
+
+TEST (FeedbackSubmissionOnDesktop, AReportTooLongForTheMailIsOpenedCutAndPutOnTheClipboardWhole)
+{
+    TemporaryUserFolders folders;
+    FakeXdgOpen opener (folders.root(), 0);
+    const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), reportOfLength (40000));
+    const auto redacted = "~/.config/Cuewright/feedback/" + prepared.reportFile.getFileName();
+
+    const auto result = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
+
+    EXPECT_TRUE (result.ok);
+    EXPECT_EQ (result.message, textMailClientOpenedWithStartOfReport (redacted, true));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), prepared.report);
+    ASSERT_EQ (opener.links().size(), 1);
+    EXPECT_LT (decodedBody (opener.links()[0]).length(), prepared.report.length());
+
+    {
+        ScopedNoDisplay noDisplay;
+        const auto saved = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
+        EXPECT_TRUE (saved.ok);
+        EXPECT_EQ (saved.message, textMailClientOpenedWithStartOfReport (redacted, false));
+    }
+}
+
+TEST (FeedbackSubmissionOnDesktop, ABuildWithoutSupportAddressPutsTheReportOnTheClipboardAndNamesNoAddress)
+{
+    TemporaryUserFolders folders;
+    FakeXdgOpen opener (folders.root(), 0);
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+    const auto prepared = prepareFeedbackReport ("It drifts", fixtureSnapshot (folders.home().getFullPathName()), "log line");
+    const auto redacted = "~/.config/Cuewright/feedback/" + prepared.reportFile.getFileName();
+
+    EXPECT_TRUE (prepared.report.contains ("\nsupport: (none)\n"));
+
+    const auto result = submitAndWait ("It drifts", prepared.report, prepared.reportFile);
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.message, textNoSupportAddressReportKept (redacted, true));
+    EXPECT_FALSE (result.message.contains ("@"));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), prepared.report);
+
+    {
+        ScopedNoDisplay noDisplay;
+        EXPECT_EQ (submitAndWait ("It drifts", prepared.report, prepared.reportFile).message, textNoSupportAddressReportKept (redacted, false));
+    }
+
+    EXPECT_TRUE (opener.links().isEmpty()) << "no mail link without an address";
 }
 
 TEST (FeedbackSubmission, AMissingReportFileIsAWriteFailure)

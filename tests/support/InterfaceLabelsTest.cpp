@@ -1,6 +1,7 @@
 #include "support/InterfaceLabels.h"
 
 #include "engine/CueSettings.h"
+#include "harness/ScopedProductAddresses.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 
@@ -24,7 +25,8 @@ namespace
         std::string english, chinese;
     };
 
-    const std::string releasesPage = ProductInfo::releasesPage().toStdString();
+    // The tests run with the example addresses in force (the test runner sets them).
+    const std::string releasesPage = ScopedProductAddresses::examples().releasesPage.toStdString();
 
     // Every label in both interface languages. Literals here are UTF-8, compared byte for byte.
     const Label everyLabel[] = {
@@ -181,6 +183,22 @@ TEST (InterfaceLabels, LabelsFollowALanguageSwitchAtTheNextCall)
 
     setUiLanguage (UiLanguage::english);
     EXPECT_EQ (bytesOf (textWorkTab()), "Work");
+}
+
+TEST (InterfaceLabels, WithoutReleasesPageTheUpdateMessagesNameNoAddress)
+{
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+
+    for (const auto language : { UiLanguage::english, UiLanguage::chinese })
+    {
+        setUiLanguage (language);
+        EXPECT_EQ (bytesOf (textCannotReachUpdateServer()), language == UiLanguage::english ? "Cannot reach update server. Please try again later." : "无法连接更新服务，请稍后重试。");
+        EXPECT_EQ (bytesOf (textCannotOpenBrowser()), language == UiLanguage::english ? "Cannot open browser." : "无法打开浏览器。");
+        EXPECT_EQ (bytesOf (textNoUpdateSource()), language == UiLanguage::english ? "This build has no update source: it does not look for new versions."
+                                                                                   : "此版本未设置更新来源，不会检查新版本。");
+    }
+
+    setUiLanguage (UiLanguage::english);
 }
 
 TEST (InterfaceLabels, SampleRateLineCutsTowardZeroAndShowsNoNumberAsZero)

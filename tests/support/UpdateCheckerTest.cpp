@@ -586,6 +586,38 @@ TEST (UpdateCheckJob, AFailedLaunchAnswersWithAFailedCheckAndLeavesTheCheckerRea
     EXPECT_TRUE (catcher.results->back().updateAvailable);
 }
 
+TEST (UpdateCheckJob, WithoutAnyFeedAddressNobodyIsAskedAndTheResultSaysThereIsNoSource)
+{
+    auto options = feedsOnly ({});
+    auto launches = std::make_shared<int> (0);
+    options.launcher = [launches] (std::function<void()> job)
+    {
+        ++*launches;
+        return juce::Thread::launch (std::move (job));
+    };
+    UpdateChecker checker (options);
+    ResultCatcher catcher;
+    TestAliveFlag alive;
+    ScopedUpdateApi api ("");
+
+    EXPECT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 1; }));
+
+    EXPECT_FALSE (catcher.results->front().hasSource);
+    EXPECT_FALSE (catcher.results->front().ok);
+    EXPECT_EQ (*launches, 0) << "no thread, no request, no name looked up";
+    EXPECT_FALSE (checker.isChecking());
+
+    // The environment's address still makes a source.
+    LocalHttpServer server (LocalHttpServer::always (answer (releaseJson ("1.6.0", installerUrl))));
+    ScopedUpdateApi local (server.url ("/feed"));
+    EXPECT_TRUE (checker.startCheck (runningVersion, catcher.callback(), alive.flag()));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return catcher.results->size() == 2; }));
+    EXPECT_TRUE (catcher.results->back().hasSource);
+    EXPECT_TRUE (catcher.results->back().updateAvailable);
+    EXPECT_EQ (*launches, 1);
+}
+
 TEST (UpdateCheckJob, NothingIsDeliveredToAnOwnerThatDied)
 {
     auto held = answer (releaseJson ("1.6.0", installerUrl));

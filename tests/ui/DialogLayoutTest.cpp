@@ -245,10 +245,14 @@ TEST_F (DialogWindowsOnDesktop, EveryMessageIsShownWholeWithoutScrollingAtEveryS
     // The message box wraps its text narrower than the dialog's margins (its own border and
     // indent) and the window's edge takes a pixel on each side: measured without them, the
     // replace question's last line ("Continue?") was scrolled out of the box in the smallest window.
+    static const juce::String reportPath ("~/.config/Cuewright/feedback/cuewright-feedback-20240101-120000.txt");
     const std::function<juce::String()> messages[] = { textReplaceTimelineQuestion, textMidiImportNoticeBody,
                                                        textImportedTimelineInvalid, textDescribeIssueFirst,
                                                        textUpdateCheckFailed, textCannotReachUpdateServer,
-                                                       textCannotOpenBrowser };
+                                                       textCannotOpenBrowser, textNoUpdateSource,
+                                                       [] { return textMailClientOpenedWithStartOfReport (reportPath, true); },
+                                                       [] { return textMailClientOpenedWithStartOfReport (reportPath, false); },
+                                                       [] { return textNoSupportAddressReportKept (reportPath, true); } };
     juce::StringArray texts;
     const auto stored = getUiLanguage();
 

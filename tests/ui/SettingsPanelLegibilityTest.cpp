@@ -123,3 +123,16 @@ TEST_F (SettingsPanelLegibility, TheCheckboxHeadingsReadAtFourAndAHalfToOneWheth
             }
         }
 }
+
+TEST_F (SettingsPanelLegibility, TheMailSpaceCountFitsBesideTheSendButtonWhenFull)
+{
+    forEveryPage ([] (SettingsPanel& panel, float scale)
+                  {
+                      auto& count = Access::feedbackCount (panel);
+                      Access::feedbackEditor (panel).insertTextAtCaret (juce::String::repeatedString ("w", 7000));
+                      panel.applyTexts(); // the count follows at once instead of after the editor's message
+
+                      EXPECT_TRUE (count.getText().endsWith ("6000 / 6000")) << count.getText();
+                      EXPECT_LE (widthOf (count.getText(), 11.0f * scale), (float) count.getWidth()) << count.getText();
+                      EXPECT_GE (count.getX(), Access::reportIssueButton (panel).getRight()); });
+}

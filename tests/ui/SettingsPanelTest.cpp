@@ -5,6 +5,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "harness/FakeXdgOpen.h"
 #include "harness/MessagePump.h"
+#include "harness/ScopedProductAddresses.h"
 #include "harness/SettingsPanelTestAccess.h"
 #include "harness/SyntheticMouseEvent.h"
 #include "harness/TemporaryUserFolders.h"
@@ -171,6 +172,39 @@ TEST_F (SettingsPanelTest, FontsFollowTheScaleUnrounded)
     EXPECT_EQ (Access::voicePackTable (panel).getRowHeight(), 34);  // 33.8
 }
 
+TEST_F (SettingsPanelTest, TheFormCountsTheMailSpaceTheDescriptionTakesAndShowsWhenItIsFull)
+{
+    setUiLanguage (UiLanguage::english);
+    openReportForm();
+    auto& box = Access::feedbackEditor (panel);
+    auto& count = Access::feedbackCount (panel);
+    const auto palette = panel.getPalette();
+
+    EXPECT_TRUE (count.isVisible());
+    EXPECT_EQ (count.getText(), "Mail space used: 0 / 6000");
+    EXPECT_EQ (count.getBottom(), Access::reportIssueButton (panel).getBottom()) << "beside the send button";
+    EXPECT_EQ (count.getRight(), box.getRight()) << "under the text box's right edge";
+
+    box.insertTextAtCaret (utf8 ("Bar 9 \xe5\xb0\x8f"));
+    MessagePump::runUntil ([&count] { return count.getText() != "Mail space used: 0 / 6000"; });
+    EXPECT_EQ (count.getText(), "Mail space used: 19 / 6000"); // B, a, r and 9 one each, two blanks three each, the character nine
+    EXPECT_EQ (count.findColour (juce::Label::textColourId), palette.textMuted);
+
+    box.insertTextAtCaret (juce::String::repeatedString ("w", 100000));
+    MessagePump::runUntil ([&count] { return count.getText().startsWith ("Mail space used: 6000"); });
+    EXPECT_EQ (count.getText(), "Mail space used: 6000 / 6000");
+    EXPECT_EQ (count.findColour (juce::Label::textColourId), palette.danger);
+
+    setUiLanguage (UiLanguage::chinese);
+    panel.applyTexts();
+    EXPECT_EQ (count.getText(), utf8 ("\xe9\x82\xae\xe4\xbb\xb6\xe7\xaf\x87\xe5\xb9\x85\xef\xbc\x9a" "6000 / 6000"));
+
+    // Closed and opened again, the form counts what it kept.
+    openReportForm (false);
+    openReportForm();
+    EXPECT_TRUE (Access::feedbackCount (panel).getText().endsWith ("6000 / 6000"));
+}
+
 TEST_F (SettingsPanelTest, SoftwareUpdateCallsTheOwnerAndDoesNothingWithoutOne)
 {
     auto& button = Access::softwareUpdateButton (panel);
@@ -207,6 +241,22 @@ TEST_F (SettingsPanelTest, TheLogoOpensTheMakersSiteThroughTheLinkOpenerAndShows
     EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
     EXPECT_EQ (xdgOpen.links(), juce::StringArray (ProductInfo::makerSite())) << "one press on the logo, one link";
     EXPECT_EQ (xdgOpen.calls().front().size(), 1) << "the link is the only argument";
+}
+
+TEST_F (SettingsPanelTest, InABuildWithoutTheMakersSiteTheLogoLinksNowhere)
+{
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+    FakeXdgOpen xdgOpen (folders.root(), 0);
+    const auto logo = Access::logoBounds (panel);
+    ASSERT_FALSE (logo.isEmpty()) << "the logo is still shown";
+
+    panel.mouseMove (mouseAt (panel, logo.getCentre()));
+    EXPECT_TRUE (panel.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    panel.mouseDown (mouseAt (panel, logo.getCentre()));
+    EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
+    ASSERT_TRUE (MessagePump::deliverPosted());
+    EXPECT_TRUE (xdgOpen.calls().empty());
 }
 
 TEST_F (SettingsPanelTest, AFailingBrowserLaunchFromTheLogoIsIgnored)

@@ -15,6 +15,7 @@
 #include "harness/FakeXdgOpen.h"
 #include "harness/LocalHttpServer.h"
 #include "harness/MessagePump.h"
+#include "harness/ScopedProductAddresses.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,45 @@ TEST_F (UpdateDialogsOnDesktop, AManualCheckShowsTheOfferTheLatestVersionOrTheFa
         clickOn (row.offer ? textLater() : textDismiss());
         DialogDriver::waitUntilNoneExists();
     }
+}
+
+TEST_F (UpdateDialogsOnDesktop, ABuildWithoutUpdateSourceSaysSoInsteadOfTryingAndFailing)
+{
+    // No release feed built in, none from the environment: nobody is asked, and the user reads
+    // that this build has none (it used to name a placeholder releases page to visit).
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+    processor = std::make_unique<CuewrightAudioProcessor>();
+    feedAt ("");
+
+    checkManually();
+
+    EXPECT_EQ (*finished, 1);
+    ASSERT_EQ (DialogDriver::openDialogs().size(), 1u);
+    EXPECT_EQ (shownMessage(), textNoUpdateSource());
+    EXPECT_FALSE (shownMessage().contains ("://"));
+    clickOn (textDismiss());
+    DialogDriver::waitUntilNoneExists();
+}
+
+TEST_F (UpdateDialogsOnDesktop, WithoutReleasesPageDownloadOpensWhatTheFeedOffersAndAFailureNamesNoPage)
+{
+    ScopedProductAddresses noAddresses (ScopedProductAddresses::none());
+
+    {
+        FakeXdgOpen browser (folders.root(), 0);
+        offer();
+        clickOn (textDownloadNow());
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return browser.links().size() == 1 && ProcessLauncher::unreapedChildCount() == 0; }, 10000));
+        EXPECT_EQ (browser.links(), juce::StringArray (installerUrl));
+        DialogDriver::waitUntilNoneExists();
+    }
+
+    FakeXdgOpen browser (folders.root().getChildFile ("refusing"), 3);
+    offer();
+    clickOn (textDownloadNow());
+    ASSERT_TRUE (MessagePump::runUntil ([] { return DialogDriver::openDialogs().size() == 1; }, 10000));
+    EXPECT_EQ (shownMessage(), textCannotOpenBrowser());
+    EXPECT_FALSE (shownMessage().contains ("://"));
 }
 
 TEST_F (UpdateDialogsOnDesktop, AManualCheckWithItsOwnOfferFunctionShowsNoDialog)
