@@ -176,16 +176,24 @@ TEST_F (HostSizeFollowerOnDesktop, AnLv2HostsWindowGetsTheLimitsAndTheSizesTheGr
     follower.setHostWindowNeedsAsking (true);
     follower.windowChanged();
 
+    // The limits are set on the plug-in's connection: this one sees them once the server has them.
     XSizeHints hints {};
-    long supplied = 0;
-    ASSERT_NE (XGetWMNormalHints (connection.display, (::Window) editor.getPeer()->getNativeHandle(), &hints, &supplied), 0);
-    ASSERT_TRUE ((hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0) << "the window carries no size limits";
+    const auto limitsSet = MessagePump::runUntil ([&]
+                                                  {
+                                                      long supplied = 0;
+                                                      hints = {};
+                                                      return XGetWMNormalHints (connection.display, (::Window) editor.getPeer()->getNativeHandle(), &hints, &supplied) != 0
+                                                             && (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0;
+                                                  },
+                                                  10000);
+    ASSERT_TRUE (limitsSet) << "the window carries no size limits";
     EXPECT_EQ (Point<int> (hints.min_width, hints.min_height), Point<int> (EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight));
     EXPECT_EQ (Point<int> (hints.max_width, hints.max_height), Point<int> (EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight));
 
     // The grip grows the editor: the host's window grows by as much, its toolbar and margin kept.
     editor.setSize (700, 804);
     follower.gripResized();
+    MessagePump::runUntil ([&] { return connection.sizeOf (topLevel) == Point<int> (860, 838); }, 10000);
     EXPECT_EQ (connection.sizeOf (topLevel), Point<int> (860, 838));
 
     // A host that has followed already is not asked again.
