@@ -5,10 +5,16 @@
 
 #include <juce_events/juce_events.h>
 
+#include <mutex>
 #include <new>
 
 namespace
 {
+    bool isStopped (const std::atomic<bool>* stop) noexcept
+    {
+        return stop != nullptr && stop->load();
+    }
+
     juce::uint16 readUint16 (const juce::uint8* bytes) noexcept
     {
         return static_cast<juce::uint16> (bytes[0] | (bytes[1] << 8));
@@ -25,7 +31,7 @@ namespace
     /** Unpacks the gzip stream; false when it would unpack to more than the bound. Anything after
         a damaged part of the stream is lost; what came before is kept and left for the JSON parser
         to judge. */
-    bool gunzipBounded (const juce::MemoryBlock& packed, juce::MemoryOutputStream& unpacked)
+    bool gunzipBounded (const juce::MemoryBlock& packed, juce::MemoryOutputStream& unpacked, const std::atomic<bool>* stop)
     {
         juce::MemoryInputStream source (packed, false);
         juce::GZIPDecompressorInputStream unzipper (&source, false, juce::GZIPDecompressorInputStream::gzipFormat);
@@ -33,6 +39,9 @@ namespace
 
         for (;;)
         {
+            if (isStopped (stop))
+                return false;
+
             const auto got = unzipper.read (chunk.get(), 256 * 1024);
 
             if (got <= 0)
@@ -75,26 +84,71 @@ namespace
 //==============================================================================
 namespace
 {
-    /** The process's registry, made and loaded by its first caller. Deleted when JUCE shuts down (in
-        a plug-in: once the host has deleted the module's last instance, before the module's own
-        statics and JUCE's leak checks go), so a host that unloads the module keeps none of the
-        pack's data; a caller after that loads the pack again. JUCE's singleton holder makes the
-        registry under its lock, so callers arriving while the load runs wait for it. */
+    /** Held by the one thread loading the process's registry, and by JUCE's shutdown while it
+        waits for that load to stop. A plain mutex at namespace scope: usable whatever state JUCE
+        is in, and never destroyed while a thread could still hold it. */
+    std::mutex processLoadLock;
+
+    /** A thread is inside the process's load. */
+    std::atomic<bool> processLoadRunning { false };
+
+    /** The process's registry, made empty by its first caller and loaded by it under
+        processLoadLock. Deleted when JUCE shuts down (in a plug-in: once the host has deleted the
+        module's last instance, before the module's own statics and JUCE's leak checks go), so a
+        host that unloads the module keeps none of the pack's data; a caller after that loads the
+        pack again.
+
+        The load runs on a job of the processor that opened a window. On a busy machine it can
+        outlast the processor's wait for its jobs, and the shutdown then comes while it runs: the
+        shutdown stops it and waits until it has left, so that no thread goes on writing into a
+        registry that is gone, or runs the module's code once the host unloads it. */
     class ProcessSpeechPackRegistry final : private juce::DeletedAtShutdown
     {
     public:
-        ProcessSpeechPackRegistry()
-        {
-            const auto file = speechPackFile();
+        ProcessSpeechPackRegistry() = default;
 
-            if (file.existsAsFile())
-                registry.load (file);
+        ~ProcessSpeechPackRegistry() override
+        {
+            stopRequested = true;
+            const std::lock_guard<std::mutex> waitForTheLoad (processLoadLock);
+            clearSingletonInstance();
         }
 
-        ~ProcessSpeechPackRegistry() override { clearSingletonInstance(); }
+        static SpeechPackRegistry& loaded()
+        {
+            if (auto* holder = getInstanceWithoutCreating(); holder != nullptr && holder->finished.load())
+                return holder->registry;
 
-        SpeechPackRegistry registry;
+            const std::lock_guard<std::mutex> guard (processLoadLock);
+            auto* holder = getInstance();
 
+            if (! holder->finished.load())
+            {
+                processLoadRunning = true;
+
+                if (const auto file = speechPackFile(); file.existsAsFile())
+                    holder->registry.load (file, &holder->stopRequested);
+
+                // A stopped load leaves an empty registry that is about to be deleted.
+                holder->finished = ! holder->stopRequested.load();
+                processLoadRunning = false;
+            }
+
+            return holder->registry;
+        }
+
+        static bool isLoadFinished() noexcept
+        {
+            const auto* holder = getInstanceWithoutCreating();
+            return holder != nullptr && holder->finished.load();
+        }
+
+    private:
+        SpeechPackRegistry registry;            // written only by the load, under processLoadLock
+        std::atomic<bool> finished { false };   // published once the load has filled the registry
+        std::atomic<bool> stopRequested { false };
+
+    public:
         JUCE_DECLARE_SINGLETON (ProcessSpeechPackRegistry, false)
         JUCE_DECLARE_NON_COPYABLE (ProcessSpeechPackRegistry)
     };
@@ -104,16 +158,20 @@ namespace
 
 SpeechPackRegistry& SpeechPackRegistry::instance()
 {
-    return ProcessSpeechPackRegistry::getInstance()->registry;
+    return ProcessSpeechPackRegistry::loaded();
 }
 
 bool SpeechPackRegistry::isLoadFinished() noexcept
 {
-    // The holder is published only once its constructor, and with it the load, has finished.
-    return ProcessSpeechPackRegistry::getInstanceWithoutCreating() != nullptr;
+    return ProcessSpeechPackRegistry::isLoadFinished();
 }
 
-bool SpeechPackRegistry::load (const juce::File& file)
+bool SpeechPackRegistry::isLoading() noexcept
+{
+    return processLoadRunning.load();
+}
+
+bool SpeechPackRegistry::load (const juce::File& file, const std::atomic<bool>* stop)
 {
     entries.clear();
     lastError = {};
@@ -140,10 +198,10 @@ bool SpeechPackRegistry::load (const juce::File& file)
         return false;
     }
 
-    return loadBytes (pack);
+    return loadBytes (pack, stop);
 }
 
-bool SpeechPackRegistry::loadBytes (const juce::MemoryBlock& pack)
+bool SpeechPackRegistry::loadBytes (const juce::MemoryBlock& pack, const std::atomic<bool>* stop)
 {
     entries.clear();
     lastError = {};
@@ -194,8 +252,16 @@ bool SpeechPackRegistry::loadBytes (const juce::MemoryBlock& pack)
         const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + offset + 2), static_cast<int> (nameLength));
         const juce::MemoryBlock data (bytes + offset + 6 + nameLength, dataSize);
 
-        if (! parseEntry (name, data))
+        if (! parseEntry (name, data, stop))
+        {
+            if (isStopped (stop))
+            {
+                entries.clear();
+                lastError = {};
+            }
+
             return false;
+        }
 
         offset += 6 + nameLength + dataSize;
     }
@@ -203,7 +269,7 @@ bool SpeechPackRegistry::loadBytes (const juce::MemoryBlock& pack)
     return ! entries.empty();
 }
 
-bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::MemoryBlock& data)
+bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::MemoryBlock& data, const std::atomic<bool>* stop)
 {
     juce::var root;
 
@@ -212,7 +278,7 @@ bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::Memor
         // Stream growth is geometric; gzip text of hex digits unpacks to about twice its size.
         juce::MemoryOutputStream unpacked (juce::jmin (data.getSize() * 3, SpeechPackFile::maxUnpackedEntryBytes));
 
-        if (gunzipBounded (unmaskSpeechPackEntry (data), unpacked))
+        if (gunzipBounded (unmaskSpeechPackEntry (data), unpacked, stop))
             root = parseEntryJson (unpacked);
     }
     catch (const std::bad_alloc&)
@@ -240,11 +306,17 @@ bool SpeechPackRegistry::parseEntry (const juce::String& name, const juce::Memor
 
     for (const auto& property : atoms.getDynamicObject()->getProperties())
     {
+        if (isStopped (stop))
+            break;
+
         auto bytes = decodeSpeechPackHex (property.value.toString());
 
         if (bytes.getSize() > 0)
             entry.atoms[property.name.toString()] = std::move (bytes);
     }
+
+    if (isStopped (stop))
+        return false;
 
     entries[name] = std::move (entry);
     return true;

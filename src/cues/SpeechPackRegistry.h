@@ -29,7 +29,8 @@ public:
     /** The process's registry. The first call loads speechPackFile () when it names an existing
         file, once, and never again (also after a failure) until JUCE shuts down: that releases the
         registry (in a plug-in, once the host has deleted the last instance) and the next call loads
-        again. A caller arriving while the load runs waits for it. The load unpacks and parses the whole pack (about half a second for
+        again; a load still running then is stopped, and the shutdown waits until it has left. A
+        caller arriving while the load runs waits for it. The load unpacks and parses the whole pack (about half a second for
         the default pack of both voices), so the message thread must not be the first caller: run
         warm () on a background job at start-up and check isLoadFinished () before asking on the
         message thread. Any thread. */
@@ -42,17 +43,22 @@ public:
         Never blocks. Any thread. */
     static bool isLoadFinished() noexcept;
 
+    /** True while a thread is loading the process's registry. Never blocks. Any thread. */
+    static bool isLoading() noexcept;
+
     /** Empties the registry and reads the pack file into it (the steps and messages of
-        loadSpeechPack). True when at least one entry was decoded and the walk reached its end. */
-    bool load (const juce::File& file);
+        loadSpeechPack). True when at least one entry was decoded and the walk reached its end.
+        When `stop` is given and becomes true (from another thread), the read ends at its next
+        step, leaving the registry empty, and returns false. */
+    bool load (const juce::File& file, const std::atomic<bool>* stop = nullptr);
 
     /** The same for a pack already read into memory (from the container's magic on). */
-    bool loadBytes (const juce::MemoryBlock& pack);
+    bool loadBytes (const juce::MemoryBlock& pack, const std::atomic<bool>* stop = nullptr);
 
     /** Unmasks, unpacks and parses one entry and stores it under the name (replacing an entry of
         the same name). False, with lastError set, when the payload is not a JSON object or lacks
         the "manifest" or "atoms" object. */
-    bool parseEntry (const juce::String& name, const juce::MemoryBlock& data);
+    bool parseEntry (const juce::String& name, const juce::MemoryBlock& data) { return parseEntry (name, data, nullptr); }
 
     bool contains (const juce::String& entryName) const;
 
@@ -72,6 +78,8 @@ public:
     juce::StringArray getEntryNames() const;
 
 private:
+    bool parseEntry (const juce::String& name, const juce::MemoryBlock& data, const std::atomic<bool>* stop);
+
     std::map<juce::String, SpeechPackEntry> entries;
     juce::String lastError;
 

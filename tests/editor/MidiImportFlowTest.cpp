@@ -859,6 +859,11 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainI
     clock.install (editor());
     MessagePump::deliverPosted();
 
+    // The reopened window's own check (no feed address yet) ends first: a manual check asked while
+    // it runs shares its answer instead of asking the feed.
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return processor().getUpdateChecker().getInFlightChecks() == 0; }, 10000));
+    MessagePump::deliverPosted();
+
     LocalHttpServer::Response release;
     release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
     LocalHttpServer feed (LocalHttpServer::always (release));

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 /** Opens a window on a new processor, paints it on both pages and waits for the speech pack, so
@@ -81,4 +84,38 @@ TEST (SharedResourcesLifetime, TheCachesAreReleasedWhenJuceShutsDownAfterTheLast
     EXPECT_NE (getLogoDrawable(), nullptr);
     EXPECT_TRUE (SpeechPackRegistry::isLoadFinished());
     EXPECT_EQ (SpeechPackRegistry::instance().getEntryNames(), entryNames) << "the speech pack was not read again";
+}
+
+// A window starts reading the speech pack on a job of its processor; on a busy machine the read can
+// outlast the processor's wait for its jobs, and the host then deletes the last instance and shuts
+// the module's JUCE down while the read still runs. The shutdown must stop the read and see it
+// leave: no thread may go on writing into the released registry, or run the module's code once the
+// host unloads it.
+TEST (SharedResourcesLifetime, JuceShuttingDownWhileThePackIsReadStopsTheReadBeforeItReturns)
+{
+    TemporaryUserFolders folders;
+    overrideSpeechPackFile (juce::File (CUEWRIGHT_DEFAULT_SPEECH_PACK));
+
+    // Nothing read yet in this process's JUCE, whatever ran before.
+    shutDownJuceAsAfterTheLastInstance();
+    initialiseJuceAsForANewInstance();
+    ASSERT_FALSE (SpeechPackRegistry::isLoadFinished());
+
+    std::atomic<bool> warmReturned { false };
+    std::thread job ([&warmReturned]
+                     {
+                         SpeechPackRegistry::warm();
+                         warmReturned = true;
+                     });
+
+    ASSERT_TRUE (MessagePump::runUntil ([&warmReturned] { return SpeechPackRegistry::isLoading() || warmReturned.load(); }, 20000));
+
+    shutDownJuceAsAfterTheLastInstance();
+    EXPECT_FALSE (SpeechPackRegistry::isLoading()) << "the read went on after JUCE shut down";
+    job.join();
+
+    initialiseJuceAsForANewInstance();
+    EXPECT_TRUE (SpeechPackRegistry::instance().contains (SpeechPackFile::maleEntryName)) << "a new instance does not read the pack again";
+    EXPECT_TRUE (SpeechPackRegistry::isLoadFinished());
+    overrideSpeechPackFile ({});
 }

@@ -155,26 +155,54 @@ PrivateXServer::~PrivateXServer()
 
 bool PrivateXServer::startServer (const Screen& screen)
 {
-    int ready[2];
-    const auto log = memfd_create ("xvfb-output", MFD_CLOEXEC);
+    // Xvfb left to pick a number itself (-displayfd alone) takes the lowest free one, :0 first:
+    // on a machine without a desktop every client that finds DISPLAY unset (JUCE takes ":0"; a
+    // build's plug-in helper, a program started by hand) would land on a test's screen, and lose
+    // its connection when that test ends. The numbers from firstDisplay on are left to these
+    // servers; each process starts at a place of its own among them, and a number already taken
+    // (Xvfb refuses it and ends) is passed over.
+    constexpr int firstDisplay = 1000, displayCount = 4000, attempts = 200;
+    const auto deadline = Clock::now() + startTimeout;
+    std::string lastLog;
 
-    if (log < 0 || pipe2 (ready, O_CLOEXEC) != 0)
+    for (int attempt = 0; attempt < attempts && Clock::now() < deadline; ++attempt)
     {
-        error = std::string ("no pipe for Xvfb: ") + std::strerror (errno);
+        const auto number = firstDisplay + (int) (((unsigned) getpid() * 7u + (unsigned) attempt) % (unsigned) displayCount);
+
+        if (startServerOn (screen, number, deadline, lastLog))
+            return true;
+    }
+
+    error = "Xvfb did not start on any of the display numbers it was offered: " + lastLog;
+    return false;
+}
+
+bool PrivateXServer::startServerOn (const Screen& screen, int number, std::chrono::steady_clock::time_point deadline, std::string& log)
+{
+    int ready[2];
+    const auto logFd = memfd_create ("xvfb-output", MFD_CLOEXEC);
+
+    if (logFd < 0 || pipe2 (ready, O_CLOEXEC) != 0)
+    {
+        log = std::string ("no pipe for Xvfb: ") + std::strerror (errno);
+
+        if (logFd >= 0)
+            close (logFd);
+
         return false;
     }
 
-    // Xvfb writes its display number to `ready` once it takes connections. -noreset: the root
-    // window's properties stay when the last client goes.
+    // Xvfb writes its display number to `ready` once it takes connections, and ends at once when
+    // the number is taken. -noreset: the root window's properties stay when the last client goes.
     const auto size = std::to_string (screen.width) + "x" + std::to_string (screen.height) + "x24";
-    server = spawn ({ "Xvfb", "-displayfd", std::to_string (ready[1]), "-screen", "0", size, "-nolisten", "tcp", "-noreset" },
-                    environmentWith ("DISPLAY", ""), log, ready[1]);
+    server = spawn ({ "Xvfb", ":" + std::to_string (number), "-displayfd", std::to_string (ready[1]), "-screen", "0", size,
+                      "-nolisten", "tcp", "-noreset" },
+                    environmentWith ("DISPLAY", ""), logFd, ready[1]);
     close (ready[1]);
 
-    std::string number;
-    const auto deadline = Clock::now() + startTimeout;
+    std::string written;
 
-    while (server > 0 && (number.empty() || number.back() != '\n'))
+    while (server > 0 && (written.empty() || written.back() != '\n'))
     {
         pollfd wait { ready[0], POLLIN, 0 };
 
@@ -184,24 +212,24 @@ bool PrivateXServer::startServer (const Screen& screen)
         char c = 0;
 
         if (read (ready[0], &c, 1) != 1)
-            break; // Xvfb ended without a display
+            break; // Xvfb ended without a display: the number is taken
 
-        number += c;
+        written += c;
     }
 
     close (ready[0]);
 
-    if (number.size() < 2 || number.back() != '\n')
+    if (written.size() < 2 || written.back() != '\n')
     {
         stop (server);
         server = 0;
-        error = "Xvfb did not start within " + std::to_string (startTimeout.count()) + " s: " + readLog (log);
-        close (log);
+        log = readLog (logFd);
+        close (logFd);
         return false;
     }
 
-    close (log);
-    displayName = ":" + number.substr (0, number.size() - 1);
+    close (logFd);
+    displayName = ":" + written.substr (0, written.size() - 1);
     return true;
 }
 

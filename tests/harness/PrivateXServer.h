@@ -1,13 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
 /** An X server of this process's own (Xvfb), with a window manager (openbox) on it when asked, so
-    that no other process's windows, focus or pointer can reach the screen a test looks at. The
-    server picks a free display number itself (-displayfd), so servers started side by side never
-    race for one. It ends with the object, and with the process however that ends (a crash or a
-    kill by the test runner's timeout included): the kernel tells it when its parent is gone.
+    that no other process's windows, focus or pointer can reach the screen a test looks at. It
+    takes a free display number from :1000 on, never one a desktop or a client with DISPLAY unset
+    would use (servers started side by side pass over the numbers taken), and tells when it is
+    ready (-displayfd). It ends with the object, and with the process however that ends (a crash
+    or a kill by the test runner's timeout included): the kernel tells it when its parent is gone.
 
     Uses nothing of JUCE, so any executable can start one before its GUI connects. Construct and
     destroy on the main thread, before other threads start (it forks). */
@@ -46,6 +48,7 @@ private:
     std::string displayName, error;
 
     bool startServer (const Screen& screen);
+    bool startServerOn (const Screen& screen, int number, std::chrono::steady_clock::time_point deadline, std::string& log);
     bool startWindowManager();
 
     PrivateXServer (const PrivateXServer&) = delete;

@@ -136,10 +136,11 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
     EXPECT_EQ (topLevelWindowCount(), windowsAfterFirstClose) << "a window was left behind";
     EXPECT_EQ (plugin.getActiveEditor(), nullptr);
 
+    // The audio thread goes on with its next block once the windows are gone; on a busy machine
+    // that block can take longer than any fixed pause, so wait for it.
     const auto blocksBefore = audio.blocks();
-    runMessages (50);
+    EXPECT_TRUE (runUntil ([&] { return audio.blocks() > blocksBefore; }, 10000)) << "the audio thread did not run on after the windows closed";
     audio.stop();
-    EXPECT_GT (audio.blocks(), blocksBefore) << "the audio thread ran on after the windows closed";
     EXPECT_TRUE (audio.producedOnlyFiniteSamples());
     plugin.releaseResources();
 }

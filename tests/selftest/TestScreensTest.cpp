@@ -247,6 +247,9 @@ TEST_F (TestScreensOnDesktop, TheServerBelongsToThisProcessAndIsBareAsDeclared)
 
     EXPECT_EQ (childrenOf ((int) getpid(), "Xvfb").size(), 1u) << "the process has no X server of its own";
 
+    // Never a number a desktop, xvfb-run or a client that finds DISPLAY unset (":0") would use.
+    EXPECT_GE (name.substring (1).getIntValue(), 1000) << name;
+
     // No window manager: nothing has claimed the screen or announced a work area.
     EXPECT_EQ (XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True), (Atom) None);
     EXPECT_EQ (DisplayWidth (display, DefaultScreen (display)), 1280);
