@@ -70,8 +70,6 @@ public:
     void keepKeysOffCoveredControls();
     /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
     void parentSizeChanged() override;
-    /** The window the editor now sits in is painted on demand (OnDemandRepaints). */
-    void parentHierarchyChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
     bool isInterestedInFileDrag (const juce::StringArray& files) override;

@@ -10,7 +10,6 @@
 #include "editor/EditorLayoutHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
-#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
 #include "ui/UiFonts.h"
@@ -64,12 +63,6 @@ void setIndicatorFont (Indicator& indicator, const juce::Font& font)
 void CuewrightAudioProcessorEditor::parentSizeChanged()
 {
     hostSizeFollower.hostAreaChanged();
-}
-
-void CuewrightAudioProcessorEditor::parentHierarchyChanged()
-{
-    juce::AudioProcessorEditor::parentHierarchyChanged();
-    OnDemandRepaints::takeInDesktopWindows();
 }
 
 void CuewrightAudioProcessorEditor::resized()

@@ -1,9 +1,9 @@
 #include "harness/XServerEvents.h"
 
-#include "support/OnDemandRepaints.h"
-
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 void XServerEvents::handleEverythingSentSoFar()
 {
@@ -17,5 +17,6 @@ void XServerEvents::handleEverythingSentSoFar()
     XSync (display, False);
     XUnlockDisplay (display);
 
-    OnDemandRepaints::handleWaitingEvents();
+    // What the wait read is in Xlib's queue: JUCE's handler for its connection takes it all now.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
 }
