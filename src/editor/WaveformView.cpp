@@ -42,7 +42,7 @@ WaveformView::WaveformView (juce::AudioThumbnail& thumbnailToShow)
                          {
                              // Move allowed: the target may take the file away, which is why it
                              // is handed a copy.
-                             externalDrag.start ({ externalDragItem (file) }); })
+                             externalDrag.start ({ externalDragItem (file) }, *this); })
 {
     thumbnail.addChangeListener (this);
 }

@@ -5,6 +5,8 @@
 //
 //   cuewright-idle-window-host vst3|lv2|empty SECONDS
 
+#include "PluginLoading.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
@@ -14,23 +16,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, fileOrIdentifier);
-
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-
-    if (error.isNotEmpty())
-        std::cerr << error << "\n";
-
-    return instance;
-}
-
 /** Stands for the plug-in window where the host's own cost alone is measured. */
 struct EmptyWindow : juce::Component
 {
@@ -69,13 +54,13 @@ int main (int argc, char** argv)
         if (kind == "vst3")
         {
             format = std::make_unique<juce::VST3PluginFormat>();
-            plugin = loadPlugin (*format, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
+            plugin = loadFirstPlugin (*format, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
         }
         else if (kind == "lv2")
         {
             format = std::make_unique<juce::LV2PluginFormat>();
             format->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
-            plugin = loadPlugin (*format, CUEWRIGHT_LV2_URI);
+            plugin = loadFirstPlugin (*format, CUEWRIGHT_LV2_URI);
         }
 
         std::unique_ptr<juce::Component> window;
