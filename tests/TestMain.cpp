@@ -1,8 +1,9 @@
 // The test runner: one JUCE GUI environment for the whole process, on this (the message) thread,
-// and user folders that point into a temporary folder so no test can touch the real ones.
+// user folders that point into a temporary folder so no test can touch the real ones, and the
+// process's own X server when its tests put windows on a screen (TestScreens).
 
 #include "harness/TemporaryUserFolders.h"
-#include "harness/TolerantXErrors.h"
+#include "harness/gtest/TestScreens.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,13 +29,22 @@ int main (int argc, char** argv)
     unsetenv ("LC_MESSAGES");
     setenv ("LANG", "en_US.UTF-8", 1);
 
-    installTolerantXErrorHandlers();
-
-    int result = 0;
+    int result = 1;
     {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        TestScreens::ForThisProcess screens;
+
+        if (screens.isReady())
+        {
+            {
+                juce::ScopedJuceInitialiser_GUI juce;
+                screens.juceStarted();
+                result = RUN_ALL_TESTS();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            }
+
+            if (! screens.finish())
+                result = 1;
+        }
     }
 
     root.deleteRecursively();

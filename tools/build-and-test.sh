@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (under a virtual display, which the
-# interface tests need). The half-hour long-run check (label "longrun") is left out: run it with
-# `xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L longrun` in the build folder.
+# Installs what is missing, builds, and runs every test. The window tests start X servers of their
+# own; ctest itself runs under a virtual display all the same, so that nothing started from here can
+# reach the desktop of whoever runs it. The half-hour long-run check (label "longrun") is left out:
+# run it with `ctest -L longrun` in the build folder.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the plug-ins in a debug configuration (JUCE's assertions and leak detector switched on)
-# and checks them on a virtual display: the hosting tests of the release tree load the debug VST3
+# and checks them on virtual displays: the hosting tests of the release tree load the debug VST3
 # and LV2 (through CUEWRIGHT_HOSTED_VST3_BUNDLE and CUEWRIGHT_HOSTED_LV2_BUNDLE), open, resize and
 # close their windows and unload the modules again and again; a failed JUCE assertion or a "Leaked
 # objects detected" report of the plug-in fails the test it came from.
@@ -28,6 +28,6 @@ artefacts="$debug_dir/Cuewright_artefacts/Debug"
 export CUEWRIGHT_HOSTED_VST3_BUNDLE="$artefacts/VST3/Cuewright.vst3"
 export CUEWRIGHT_HOSTED_LV2_BUNDLE="$artefacts/LV2/Cuewright.lv2"
 
+# Each of these tests starts an X server of its own.
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest -R '^(PluginBinaries|PluginWindowsInAHost|ModuleUnloading)\.' --output-on-failure
+ctest -R '^(PluginBinaries|PluginWindowsInAHost|ModuleUnloading)\.' --output-on-failure

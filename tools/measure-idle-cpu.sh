@@ -69,18 +69,13 @@ trap cleanup EXIT
 if [ -n "${CUEWRIGHT_MEASURE_DISPLAY:-}" ]; then
     export DISPLAY="$CUEWRIGHT_MEASURE_DISPLAY"
 else
-    number=$((100 + RANDOM % 800))
-    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-        number=$((number + 1))
-    done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # The server picks a free display itself and names it once it takes connections (no race with
+    # servers starting beside it); -noreset keeps the root window's properties when xprop leaves.
+    mkfifo "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
+    read -r -t 60 number <"$work/display" || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=":$number"
-
-    for _ in $(seq 50); do
-        xprop -root >/dev/null 2>&1 && break
-        sleep 0.1
-    done
 
     # What a window manager announces; without it JUCE takes no refresh rate from the screen.
     xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 1024"

@@ -57,7 +57,7 @@ struct EditorActions : ::testing::Test
     {
         window.reset();
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
     }
 
     Processor& processor() { return window->processor(); }

@@ -260,8 +260,7 @@ TEST (EditorStatusRefresh, QuickWhileTheHostPlaysOrAnOverlayShowsOrAfterAKeyAndS
 
 TEST (EditorStatusRefreshOnDesktop, AClickAnywhereInTheWindowMakesItQuick)
 {
-    if (juce::Desktop::getInstance().isHeadless())
-        GTEST_SKIP() << "needs an X display";
+    ASSERT_FALSE (juce::Desktop::getInstance().isHeadless()) << "needs the X server of its own that its process starts";
 
     TemporaryUserFolders folders;
     HeadlessEditor window;

@@ -40,36 +40,14 @@ struct EditorKeysOnDesktop : ::testing::Test
         auto& e = editor();
         e.addToDesktop (0);
         e.setVisible (true);
-        takeFocus();
-        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window never got the keyboard focus";
-    }
+        e.toFront (true);
+        ASSERT_TRUE (MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 5000)) << "the window never got the keyboard focus";
 
-    /** The X server gives the focus asynchronously, and a window of another test on the shared
-        screen may take it for a moment: ask again until the window has it. */
-    void takeFocus()
-    {
-        auto& e = editor();
-
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            if (! e.hasKeyboardFocus (true))
-            {
-                e.toFront (true);
-                e.grabKeyboardFocus();
-                MessagePump::runUntil ([&e] { return e.hasKeyboardFocus (true); }, 500);
-            }
-
-            // The server's focus events, which the window takes before any key a user presses
-            // (the keys here go to the window directly), are handled now, not in the middle of the
-            // test: the first one puts the focus on the window itself, and one saying another
-            // test's window took the focus sends this round back to ask again. On a busy machine
-            // they may still be on their way after a while: the server is asked for all of them.
-            MessagePump::runFor (20);
-            XServerEvents::handleEverythingSentSoFar();
-
-            if (e.hasKeyboardFocus (true))
-                return;
-        }
+        // The server's focus events, which the window takes before any key a user presses (the
+        // keys here go to the window directly), are handled now, not in the middle of the test:
+        // the first one puts the focus on the window itself.
+        XServerEvents::handleEverythingSentSoFar();
+        ASSERT_TRUE (e.hasKeyboardFocus (true)) << "the window lost the keyboard focus to its own focus events";
     }
 
     void TearDown() override
@@ -146,11 +124,6 @@ struct EditorKeysOnDesktop : ::testing::Test
     {
         std::vector<std::string> names;
 
-        // A walk starts where the test left the focus; lost to another window, it starts from the
-        // window itself, as the test began.
-        if (focusName() == "nothing")
-            takeFocus();
-
         for (int i = 0; i < count; ++i)
         {
             press (key);
@@ -181,17 +154,12 @@ TEST_F (EditorKeysOnDesktop, TheWindowStartsWithTheFocusOnItselfSoReturnAndSpace
     ASSERT_TRUE (putWindowInState (window.processor(), e, ShownState::ready));
     e.refreshStatus();
 
-    // Lost to another test's window on the shared screen, the focus is asked for again as at the
-    // start; nothing of this window may have taken it meanwhile.
-    if (focusName() == "nothing")
-        takeFocus();
-
     EXPECT_EQ (focusName(), "window");
 
     const auto mutedBefore = window.processor().getStatus().previewMuted;
     press (returnKey);
     press (space);
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (Access::page (e), EditorPage::work);
     EXPECT_EQ (window.processor().getStatus().previewMuted, mutedBefore);
@@ -238,7 +206,7 @@ TEST_F (EditorKeysOnDesktop, TabWalksTheSettingsPageFromTheTabsDown)
 
     auto& panel = Access::settingsPanel (e);
     PanelAccess::reportIssueToggle (panel).triggerClick();
-    ASSERT_TRUE (MessagePump::runUntil ([&panel] { return PanelAccess::reportIssueEnabled (panel); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&panel] { return PanelAccess::reportIssueEnabled (panel); }, 10000));
 
     const std::vector<std::string> forwards = {
         "work tab", "settings tab", "language button", "mute",
@@ -258,27 +226,27 @@ TEST_F (EditorKeysOnDesktop, SpaceAndReturnPressTheFocusedControl)
 
     tabTo ("bar switch");
     press (space);
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return ! processor.getStatus().settings.barOptions.announceBars; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return ! processor.getStatus().settings.barOptions.announceBars; }, 10000));
 
     press (returnKey);
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().settings.barOptions.announceBars; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().settings.barOptions.announceBars; }, 10000));
 
     // A list opens on Space.
     tabTo ("reading mode");
     press (space);
-    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::readingModeBox (e).isPopupActive(); }, 2000));
+    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::readingModeBox (e).isPopupActive(); }, 10000));
     juce::PopupMenu::dismissAllActiveMenus();
-    MessagePump::runUntil ([&e] { return ! Access::readingModeBox (e).isPopupActive(); }, 2000);
+    MessagePump::runUntil ([&e] { return ! Access::readingModeBox (e).isPopupActive(); }, 10000);
 
     // A tab switches the page on Space, and the other tab back on Return.
     tabTo ("settings tab");
     press (space);
-    ASSERT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::settings; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::settings; }, 10000));
 
     press (shiftTab);
     ASSERT_EQ (focusName(), "work tab");
     press (returnKey);
-    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::work; }, 2000));
+    EXPECT_TRUE (MessagePump::runUntil ([&e] { return Access::page (e) == EditorPage::work; }, 10000));
 }
 
 TEST_F (EditorKeysOnDesktop, AClickWithTheMouseLeavesTheFocusWhereItWasSoReturnDoesNotRepeatIt)
@@ -291,16 +259,16 @@ TEST_F (EditorKeysOnDesktop, AClickWithTheMouseLeavesTheFocusWhereItWasSoReturnD
 
     // Mute clicked, then the Settings tab and the Work tab: none of them takes the focus.
     DialogDriver::click (Access::muteToggle (e));
-    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().previewMuted; }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([&processor] { return processor.getStatus().previewMuted; }, 10000));
     DialogDriver::click (Access::settingsTab (e));
     DialogDriver::click (Access::workTab (e));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     ASSERT_EQ (Access::page (e), EditorPage::work);
     EXPECT_EQ (focusName(), "window");
 
     press (returnKey);
     press (space);
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (processor.getStatus().previewMuted);
     EXPECT_EQ (Access::page (e), EditorPage::work);
 }
@@ -321,7 +289,7 @@ TEST_F (EditorKeysOnDesktop, TheKeysDoNothingWhileTheBusyOverlayCoversTheControl
     press (returnKey);
     press (space);
     press (tab);
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     EXPECT_EQ (isEnglishUi(), english);
     EXPECT_EQ (focusName(), "window");
 
@@ -358,7 +326,7 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
 
     tabTo ("generate");
     // The ring follows the focus through the desktop's focus callback, which comes asynchronously.
-    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) == palette.accentAlt; }, 3000);
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) == palette.accentAlt; }, 10000);
 
     const auto shown = window.snapshot();
     EXPECT_EQ (pixelAt (shown, ringPoint (generate)), palette.accentAlt);
@@ -371,7 +339,7 @@ TEST_P (EditorFocusRingOnDesktop, ARingInTheThemesSecondAccentSurroundsTheFocuse
 
     // Gone once the window holds the focus again.
     e.grabKeyboardFocus();
-    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) != palette.accentAlt; }, 3000);
+    MessagePump::runUntil ([&] { return pixelAt (window.snapshot(), ringPoint (generate)) != palette.accentAlt; }, 10000);
     EXPECT_NE (pixelAt (window.snapshot(), ringPoint (generate)), palette.accentAlt);
 }
 

@@ -83,7 +83,7 @@ TEST_F (EditorLifetime, OpeningTheWindowShowsTheStoredSettingsAndChangesNone)
         const auto runsBefore = window.processor().getGenerationRunId();
 
         window.reopenEditor();
-        MessagePump::runFor (50); // anything the window would tell the processor asynchronously
+        MessagePump::deliverPosted(); // anything the window would tell the processor asynchronously
         auto& editor = window.editor();
         const auto after = window.processor().getStatus().settings;
 
@@ -122,7 +122,7 @@ TEST_F (EditorLifetime, ASwitchedThemeLooksLikeAWindowOpenedInIt)
 
     HeadlessEditor switched;
     Access::readingModeBox (switched.editor()).setSelectedId (2);
-    MessagePump::runFor (50);
+    MessagePump::runUntil ([&switched] { return Access::themeMode (switched.editor()) == 1; });
     ASSERT_EQ (Access::themeMode (switched.editor()), 1);
 
     ASSERT_FALSE (textBoxColours (opened.editor()).isEmpty());

@@ -206,7 +206,7 @@ TEST_F (EditorInAHost, AVst3FrameResizeEndsWithTheHostWindowAtARuleSizeTheEditor
     {
         host.resizeViewRequests.clear();
         host.onSize (step.frame.x, step.frame.y);
-        MessagePump::runFor (20);
+        MessagePump::deliverPosted();
 
         EXPECT_EQ (sizeOf (window.editor()), step.expected) << "frame " << step.frame.toString();
         EXPECT_EQ (sizeOf (host), step.expected) << "frame " << step.frame.toString();
@@ -230,7 +230,7 @@ TEST_F (EditorInAHost, AnLv2FrameResizeEndsWithTheHostWindowAtARuleSizeTheEditor
     {
         host.uiResizeRequests.clear();
         host.hostResize (step.frame.x, step.frame.y);
-        MessagePump::runFor (20);
+        MessagePump::deliverPosted();
 
         EXPECT_EQ (sizeOf (window.editor()), step.expected) << "frame " << step.frame.toString();
         EXPECT_EQ (sizeOf (host), step.expected) << "frame " << step.frame.toString();
@@ -242,7 +242,7 @@ TEST_F (EditorInAHost, AnLv2FrameResizeEndsWithTheHostWindowAtARuleSizeTheEditor
     for (const auto& size : { Point<int> (700, 804), Point<int> (450, 517) })
     {
         window.editor().setSize (size.x, size.y);
-        MessagePump::runFor (20);
+        MessagePump::deliverPosted();
         EXPECT_EQ (sizeOf (host), size);
         EXPECT_EQ (host.uiResizeRequests.back(), size);
     }
@@ -255,7 +255,7 @@ TEST_F (EditorInAHost, AHostThatKeepsItsSizeIsAskedOnceAndNotAgain)
     host.refusesResizeView = true;
 
     host.onSize (900, 700);
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (sizeOf (window.editor()), Point<int> (900, 1033));
     EXPECT_EQ (sizeOf (host), Point<int> (900, 700));

@@ -7,6 +7,7 @@
 #include "cues/SpeechPackRegistry.h"
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
+#include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
@@ -610,8 +611,7 @@ TEST_F (EditorStatus, TheWaveformOfANewTrackIsShownWhileItsPlaybackBufferIsStill
 
     // The load job waits before it reads the track, as on a machine where filling the playback
     // buffer takes seconds.
-    auto gate = std::make_shared<juce::WaitableEvent> (true);
-    processor.setCueAudioLoadHook ([gate] { gate->wait (30000); });
+    HeldCueAudioLoad held (processor);
     processor.requestGeneration();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().cueWaveformReady
                                                    || processor.getStatus().state == WorkflowState::Error; }, 60000));
@@ -651,8 +651,7 @@ TEST_F (EditorStatus, TheWaveformOfANewTrackIsShownWhileItsPlaybackBufferIsStill
     EXPECT_GT (shownWhileLoading, 50) << "the waveform, not the loading spinner";
 
     // The filled buffer changes nothing that is shown: no second reveal.
-    gate->signal();
-    processor.setCueAudioLoadHook ({});
+    held.release();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().hasCueAudio; }, 60000));
     editor.timerCallback();
     EXPECT_FALSE (view.isLoading());

@@ -292,8 +292,7 @@ TEST (HeaderIndicators, APressThatMovesOpensNoMenu)
 
 TEST (HeaderIndicatorsOnDesktop, AClickOpensTheMenuAndDismissingItChoosesNothing)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "a popup menu needs a display";
+    ASSERT_TRUE (hasDisplay()) << "a popup menu needs the X server of its own that its process starts";
 
     juce::Component window;
     window.setBounds (100, 100, 300, 60);

@@ -11,10 +11,9 @@
 #include "harness/TemporaryUserFolders.h"
 #include "harness/XServerEvents.h"
 #include "harness/XdndMessenger.h"
+#include "harness/gtest/ScopedXErrorCheck.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <string>
 #include <vector>
@@ -22,32 +21,6 @@
 namespace
 {
 constexpr int hostX = 60, hostY = 40, hostWidth = 540, hostHeight = 620;
-
-/** Every X error any connection of this process reports while it lives. */
-class RecordedXErrors
-{
-public:
-    RecordedXErrors() { previous = XSetErrorHandler (record); }
-    ~RecordedXErrors() { XSetErrorHandler (previous); }
-
-    static std::vector<std::string>& all()
-    {
-        static std::vector<std::string> errors;
-        return errors;
-    }
-
-private:
-    static int record (Display* display, XErrorEvent* error)
-    {
-        char text[128] {};
-        XGetErrorText (display, error->error_code, text, sizeof (text));
-        all().push_back (std::string (text) + " on request " + std::to_string (error->request_code) + ", resource "
-                         + std::to_string (error->resourceid));
-        return 0;
-    }
-
-    XErrorHandler previous = nullptr;
-};
 
 /** What another client sends to the plug-in's window, which sits in the host's window. */
 struct Hostility
@@ -121,7 +94,7 @@ TEST_P (HostileXdndMessagesOnDesktop, RaiseNoXErrorAndARealDragIsAnsweredAfterwa
     // What the window's making raised is not this test's business.
     XServerEvents::handleEverythingSentSoFar();
     MessagePump::runFor (20);
-    RecordedXErrors errors;
+    ScopedXErrorCheck xErrors;
 
     GetParam().send (messenger, pluginWindow, host.id());
     messenger.flush();
@@ -132,13 +105,9 @@ TEST_P (HostileXdndMessagesOnDesktop, RaiseNoXErrorAndARealDragIsAnsweredAfterwa
         << "a real drag through the host's proxy";
 
     // The server's word on every request made meanwhile, and on whatever that led to.
-    for (int round = 0; round < 2; ++round)
-    {
-        XServerEvents::handleEverythingSentSoFar();
-        MessagePump::runFor (20);
-    }
-
-    EXPECT_TRUE (errors.all().empty()) << errors.all().size() << " X errors, the first: " << errors.all().front();
+    XServerEvents::handleEverythingSentSoFar();
+    MessagePump::runFor (20);
+    EXPECT_TRUE (xErrors.noneArrived());
     editor.removeFromDesktop();
 }
 

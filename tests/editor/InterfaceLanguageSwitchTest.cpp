@@ -126,7 +126,7 @@ struct InterfaceLanguageSwitch : ::testing::TestWithParam<SwitchCase>
         EXPECT_TRUE (putWindowInState (window->processor(), window->editor(), GetParam().state));
         window->editor().showPage (GetParam().page);
         window->editor().refreshStatus();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
         return window;
     }
 };

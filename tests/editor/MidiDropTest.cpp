@@ -32,7 +32,7 @@ struct MidiDrop : ::testing::Test
     {
         setUiLanguage (UiLanguage::english);
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
         clock.install (editor());
     }
 

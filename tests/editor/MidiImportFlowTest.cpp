@@ -70,7 +70,7 @@ struct WindowQuestions : ::testing::Test
     {
         window.reset();
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
 
         if (withTestClock)
             clock.install (editor());
@@ -220,7 +220,7 @@ TEST_F (MidiImportNoticeOnDesktop, ResultAndAnswerJoinInEitherOrderAndACancelDro
         MessagePump::runUntil ([&]
                                { return ! Access::pendingImport (e).has_value(); },
                                10000);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         EXPECT_FALSE (Access::pendingImport (e).has_value());
         EXPECT_FALSE (hasImportedTimeline()) << "nothing is applied before the spinner's 300 ms";
 
@@ -253,7 +253,7 @@ TEST_F (MidiImportNoticeOnDesktop, ClosingTheNoticeWithoutAButtonCancelsTheImpor
 
     DialogDriver::pressKey (*dialog(), juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     EXPECT_FALSE (Access::pendingImport (e).has_value());
     clock.advance (300);
@@ -343,7 +343,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceT
 
     clickOn (textCancel());
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (hasImportedTimeline());
     EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_EQ (Access::importRequestCounter (e), counterBefore);
@@ -354,7 +354,7 @@ TEST_F (ReplaceQuestionOnDesktop, CancelKeepsTheTimelineAndImportReplacesItOnceT
     ASSERT_TRUE (
         MessagePump::runUntil ([]
                                { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                               2000));
+                               10000));
     EXPECT_TRUE (hasImportedTimeline()) << "the stored timeline stays while the file is read";
     EXPECT_EQ (processor().getStatus().totalBars, 16);
     EXPECT_TRUE (Access::pendingImport (e).has_value());
@@ -437,7 +437,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         ASSERT_TRUE (
             MessagePump::runUntil ([]
                                    { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
-                                   2000));
+                                   10000));
         EXPECT_EQ (p.getStatus().totalBars, 16) << "kept while the file is read";
         EXPECT_TRUE (cueWav.existsAsFile());
 
@@ -456,7 +456,7 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         MessagePump::runUntil ([&]
                                { return ! Access::pendingImport (e).has_value(); },
                                10000);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         clock.advance (300);
         EXPECT_FALSE (Access::busyOverlayShown (e));
 
@@ -464,13 +464,13 @@ TEST_F (ReplaceQuestionOnDesktop, ABadFileOrACancelledNoticeLeavesTheStoredSongA
         {
             ASSERT_TRUE (MessagePump::runUntil ([]
                                                 { return DialogDriver::openDialogs().size() == 1; },
-                                                2000));
+                                                10000));
             EXPECT_EQ (shownMessage(), textInvalidMidiFileFormat());
             clickOn (textDismiss());
         }
 
         ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         e.refreshStatus();
         const auto status = p.getStatus();
 
@@ -559,7 +559,7 @@ TEST_F (MidiImportErrorsOnDesktop, AFileWithoutAUsableTimelineShowsItsErrorAndCh
 
         ASSERT_TRUE (MessagePump::runUntil ([]
                                             { return DialogDriver::openDialogs().size() == 1; },
-                                            2000));
+                                            10000));
         EXPECT_EQ (shownMessage(), row.expected);
         EXPECT_TRUE (hasButton (textDismiss()));
         EXPECT_FALSE (hasImportedTimeline());
@@ -586,7 +586,7 @@ TEST_F (MidiImportErrorsOnDesktop, AnImportRefusedWhileGeneratingShowsTheProcess
 
     ASSERT_TRUE (MessagePump::runUntil ([]
                                         { return DialogDriver::openDialogs().size() == 1; },
-                                        2000));
+                                        10000));
     EXPECT_EQ (shownMessage(), textSpeechGeneratingImportLater());
 }
 
@@ -621,7 +621,7 @@ TEST_F (MidiDropUnderADialogOnDesktop, AFileDroppedWhileADialogIsOpenLeavesNothi
     ASSERT_NE (peer, nullptr);
     peer->handleDragMove (drag);
     peer->handleDragDrop (drag);
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     EXPECT_FALSE (Access::pendingImport (e).has_value());
     EXPECT_FALSE (Access::midiDropOverlay (e).isVisible()) << "the drop overlay would take every click once the dialog is gone";
@@ -760,7 +760,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckOffersEvenTheSkippedR
     openWindow (true);
     MessagePump::runUntil ([]
                            { return DialogDriver::openDialogs().size() == 1; },
-                           3000);
+                           10000);
     ASSERT_EQ (DialogDriver::openDialogs().size(), 1u) << "the window's own check offers it";
     EXPECT_TRUE (Access::updateDialogShown (editor()));
     dialog()->exitModalState (0);
@@ -808,7 +808,10 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckAskedWhileTheWindowsO
     clock.advance (300);
     EXPECT_FALSE (Access::busyOverlayShown (e)) << "the manual check got its answer";
     EXPECT_FALSE (Access::manualUpdateCheckRunning (e));
-    MessagePump::runFor (100);
+
+    // Every answer the checker had is delivered.
+    EXPECT_TRUE (MessagePump::runUntil ([this] { return processor().getUpdateChecker().getInFlightChecks() == 0; }));
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (DialogDriver::openDialogs().size(), 1u) << "one offer, not one per request";
     EXPECT_EQ (feed.requests().size(), 1u);
@@ -823,7 +826,7 @@ TEST_F (SettingsRequestResultsOnDesktop, AManualUpdateCheckInAWindowOpenedAgainI
     window->closeEditor();
     window->reopenEditor();
     clock.install (editor());
-    MessagePump::runFor (30);
+    MessagePump::deliverPosted();
 
     LocalHttpServer::Response release;
     release.body = R"({"version": "9.1.0", "download_url": "https://downloads.example.com/Cuewright-9.1.0-win-setup.exe"})";
@@ -878,6 +881,6 @@ TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWi
     dialog()->exitModalState (0);
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
     e.onUpdateCheckResult (result (true, "1.7.0"));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (DialogDriver::openDialogs().empty());
 }

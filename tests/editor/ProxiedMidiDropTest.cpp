@@ -3,7 +3,7 @@
 // dragged in by the tests' own drag source (a separate X client) the way a GTK file manager
 // (pcmanfm, Thunar, Nautilus) drags: to the proxy, with the host's window in the window field,
 // counting only answers that name the host's window; and the way a Qt one does: to the plug-in's
-// window directly. Either way the window takes the drop. Needs the display of the test run (Xvfb).
+// window directly. Either way the window takes the drop. Runs on the test's own X server (Xvfb).
 
 #include "harness/ClientLog.h"
 #include "harness/EditorTestAccess.h"
@@ -40,8 +40,8 @@ TEST_P (ProxiedMidiDropOnDesktop, AMidiFileDraggedInFromAFileManagerStartsTheImp
 {
     SyntheticPointer pointer;
 
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! pointer.isAvailable())
-        GTEST_SKIP() << "needs an X display (the test run's Xvfb)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
+    ASSERT_TRUE (pointer.isAvailable()) << "needs XTEST on its X server";
 
     TemporaryUserFolders folders;
     setUiLanguage (UiLanguage::english);

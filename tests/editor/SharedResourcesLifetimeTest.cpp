@@ -8,6 +8,7 @@
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/gtest/TestScreens.h"
 #include "cues/SpeechPackRegistry.h"
 #include "ui/EmbeddedImages.h"
 #include "ui/Logo.h"
@@ -31,6 +32,10 @@ void openPaintAndCloseAnInstance()
     does when the host makes a new one. */
 void shutDownJuceAsAfterTheLastInstance() { juce::shutdownJuce_GUI(); }
 void initialiseJuceAsForANewInstance() { juce::initialiseJuce_GUI(); }
+
+// JUCE started again connects to the X server again, as a plug-in's JUCE does in a host: the test has
+// an X server of its own to find.
+const TestScreens::Declaration screen ("SharedResourcesLifetime", {});
 } // namespace
 
 TEST (SharedResourcesLifetime, TheCachesAreReleasedWhenJuceShutsDownAfterTheLastInstanceAndMadeAgainForTheNext)

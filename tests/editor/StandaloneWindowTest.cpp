@@ -1,6 +1,6 @@
 // The standalone application as a user first meets it: started the way the README's run command
 // starts it (tools/start-standalone.sh, the last step of tools/install-and-run.sh) with a fresh
-// home, on the test run's X server, where no sound card exists. The X screen itself is grabbed
+// home, on the test's own X server, where no sound card exists. The X screen itself is grabbed
 // (what the server shows, not an offscreen render) and the window's header is compared, pixel by
 // pixel, with the window rendered in this process in the language the locale asks for.
 
@@ -8,7 +8,9 @@
 #include "harness/EditorTestAccess.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
+#include "harness/ScopedXErrorTrap.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/gtest/TestScreens.h"
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>
@@ -140,8 +142,24 @@ struct XScreen
 
     Window root() const { return DefaultRootWindow (display); }
 
+    /** The windows of the application and of the window manager come and go while the tree is
+        walked: a request on one that has just gone answers BadWindow, and it is passed over. */
+    static void expectOnlyGoneWindows (ScopedXErrorTrap& trap)
+    {
+        for (const auto& error : trap.take())
+            EXPECT_EQ (error.code, BadWindow) << XErrorLog::describe (error);
+    }
+
     /** The mapped top-level window with this name, if any. */
     Window findViewableWindow (const char* name) const
+    {
+        ScopedXErrorTrap trap (display);
+        const auto found = findViewableWindowUntrapped (name);
+        expectOnlyGoneWindows (trap);
+        return found;
+    }
+
+    Window findViewableWindowUntrapped (const char* name) const
     {
         Window rootReturn = 0, parentReturn = 0;
         Window* children = nullptr;
@@ -178,6 +196,7 @@ struct XScreen
         top-level windows into frames of its own). */
     Window findViewableWindowInFrames (const char* name) const
     {
+        ScopedXErrorTrap trap (display);
         std::function<Window (Window, int)> search = [&] (Window parent, int depth) -> Window
         {
             Window rootReturn = 0, parentReturn = 0;
@@ -213,11 +232,21 @@ struct XScreen
             return found;
         };
 
-        return search (root(), 2);
+        const auto found = search (root(), 2);
+        expectOnlyGoneWindows (trap);
+        return found;
     }
 
-    /** The window's area on the screen. */
+    /** The window's area on the screen (empty once it has gone). */
     juce::Rectangle<int> screenBounds (Window window) const
+    {
+        ScopedXErrorTrap trap (display);
+        const auto bounds = screenBoundsUntrapped (window);
+        expectOnlyGoneWindows (trap);
+        return bounds;
+    }
+
+    juce::Rectangle<int> screenBoundsUntrapped (Window window) const
     {
         XWindowAttributes attributes;
         Window child = 0;
@@ -478,53 +507,6 @@ INSTANTIATE_TEST_SUITE_P (Locales,
                                              StandaloneCase{ "zh_CN.UTF-8", UiLanguage::chinese, UiLanguage::english, "zh" }),
                           [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
-/** A window manager on the test run's display (openbox, as on a user's desktop), stopped on
-    destruction. */
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        if (! juce::File ("/usr/bin/openbox").existsAsFile())
-            return;
-
-        started = process.start (juce::StringArray{ "/usr/bin/openbox", "--sm-disable" }, 0);
-
-        // Running once it has claimed the screen: the supporting-WM window is on the root.
-        XScreen x;
-        const auto check = XInternAtom (x.display, "_NET_SUPPORTING_WM_CHECK", False);
-
-        for (int i = 0; started && i < 500 && ! running; ++i)
-        {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, remaining = 0;
-            unsigned char* data = nullptr;
-
-            if (XGetWindowProperty (x.display, x.root(), check, 0, 1, False, AnyPropertyType, &type, &format, &items, &remaining, &data) == Success && data != nullptr)
-            {
-                running = items == 1;
-                XFree (data);
-            }
-
-            if (! running)
-                juce::Thread::sleep (10);
-        }
-    }
-
-    ~WindowManager()
-    {
-        if (started)
-            process.kill();
-    }
-
-    bool isRunning() const { return running; }
-
-private:
-    juce::ChildProcess process;
-    bool started = false, running = false;
-};
-
 /** Runs xdotool with the arguments and waits for it. */
 bool xdotool (const juce::StringArray& arguments)
 {
@@ -534,8 +516,11 @@ bool xdotool (const juce::StringArray& arguments)
     return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
 }
 
-/** The standalone's window under a window manager; its editor area is the window less JUCE's own
-    title bar (26) and resizable border (4 on every side). */
+/** The standalone's window under a window manager (openbox, as on a user's desktop, on the test's
+    own screen); its editor area is the window less JUCE's own title bar (26) and resizable border (4
+    on every side). */
+const TestScreens::Declaration screenWithAWindowManager ("StandaloneWindowSizesOnDesktop", { 1280, 1024, true });
+
 struct StandaloneWindowSizesOnDesktop : ::testing::Test
 {
     TemporaryUserFolders folders;
@@ -562,10 +547,20 @@ struct StandaloneWindowSizesOnDesktop : ::testing::Test
         return window;
     }
 
-    /** Waits until the window's bounds stop changing, and returns them. */
-    static juce::Rectangle<int> settledBounds (const XScreen& x, Window window)
+    /** Waits until the window's bounds are as the application should make them (`expected` holds:
+        it answers a resize in its own time, longer on a busy machine) and then stop changing, and
+        returns them; the last bounds seen when `expected` never holds within 20 s. */
+    static juce::Rectangle<int> settledBounds (const XScreen& x, Window window, const std::function<bool (juce::Rectangle<int>)>& expected)
     {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         auto last = x.screenBounds (window);
+
+        while (! expected (last) && juce::Time::getMillisecondCounterHiRes() - start < 20000.0)
+        {
+            juce::Thread::sleep (10);
+            last = x.screenBounds (window);
+        }
+
         int stableFor = 0;
 
         for (int i = 0; i < 300 && stableFor < 30; ++i)
@@ -578,15 +573,12 @@ struct StandaloneWindowSizesOnDesktop : ::testing::Test
 
         return last;
     }
+
+    static bool holdsARuleSize (juce::Rectangle<int> window) { return EditorSizeRules::isRuleSize (editorSizeIn (window)); }
 };
 
 TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSizeTheContentFillsWithinTheScreen)
 {
-    WindowManager windowManager;
-
-    if (! windowManager.isRunning())
-        GTEST_SKIP() << "no window manager (openbox) on this machine";
-
     XScreen x;
     ASSERT_NE (x.display, nullptr);
     const auto home = folders.root().getChildFile ("standalone-home");
@@ -595,7 +587,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSi
 
     const auto window = framedWindowOf (x, app);
     ASSERT_NE (window, (Window) 0) << app.output();
-    const auto opened = settledBounds (x, window);
+    const auto opened = settledBounds (x, window, [] (auto bounds) { return editorSizeIn (bounds) == juce::Point<int> (540, 620); });
     EXPECT_EQ (editorSizeIn (opened), juce::Point<int> (540, 620)) << opened.toString();
 
     XWindowAttributes root;
@@ -603,7 +595,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSi
     const juce::Rectangle<int> screen (0, 0, root.width, root.height);
 
     ASSERT_TRUE (xdotool ({ "windowsize", juce::String ((juce::int64) window), "1270", "1010" }));
-    const auto resized = settledBounds (x, window);
+    const auto resized = settledBounds (x, window, [&] (auto bounds) { return bounds != opened && holdsARuleSize (bounds) && screen.contains (bounds); });
     const auto editor = editorSizeIn (resized);
 
     EXPECT_TRUE (EditorSizeRules::isRuleSize (editor)) << "window " << resized.toString() << " holds no editor at a rule size";
@@ -614,11 +606,6 @@ TEST_F (StandaloneWindowSizesOnDesktop, AProgramResizeEndsWithTheWindowAtARuleSi
 
 TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheScreen)
 {
-    WindowManager windowManager;
-
-    if (! windowManager.isRunning())
-        GTEST_SKIP() << "no window manager (openbox) on this machine";
-
     XScreen x;
     ASSERT_NE (x.display, nullptr);
     const auto home = folders.root().getChildFile ("standalone-home");
@@ -627,7 +614,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheSc
 
     const auto window = framedWindowOf (x, app);
     ASSERT_NE (window, (Window) 0) << app.output();
-    const auto opened = settledBounds (x, window);
+    const auto opened = settledBounds (x, window, [] (auto bounds) { return editorSizeIn (bounds) == juce::Point<int> (540, 620); });
 
     XWindowAttributes root;
     XGetWindowAttributes (x.display, x.root(), &root);
@@ -647,7 +634,7 @@ TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheSc
     drag.addArray ({ "sleep", "0.2", "mouseup", "1" });
     ASSERT_TRUE (xdotool (drag));
 
-    const auto resized = settledBounds (x, window);
+    const auto resized = settledBounds (x, window, [&] (auto bounds) { return bounds != opened && holdsARuleSize (bounds) && screen.contains (bounds); });
     const auto editor = editorSizeIn (resized);
 
     EXPECT_GT (editor.x, 540) << "the grip did not resize the window: " << resized.toString();

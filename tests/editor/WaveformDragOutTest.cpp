@@ -1,6 +1,6 @@
 // Drag-out through the real X11 drag-and-drop protocol (XDND): the waveform view in a window of its
 // own, the tests' drop target (a separate X client without JUCE) beside it, and the pointer moved
-// and pressed through XTEST as a user's mouse would. Needs the display of the test run (Xvfb).
+// and pressed through XTEST as a user's mouse would. Runs on the test's own X server (Xvfb).
 
 #include "cues/CueFiles.h"
 #include "editor/WaveformView.h"
@@ -44,8 +44,8 @@ TEST_P (WaveformDragOutOnDesktop, AnX11DropTargetReceivesTheDragCopyAsAFileUriAn
 {
     SyntheticPointer pointer;
 
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr || ! pointer.isAvailable())
-        GTEST_SKIP() << "needs an X display with XTEST (the test run's Xvfb)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
+    ASSERT_TRUE (pointer.isAvailable()) << "needs XTEST on its X server";
 
     TemporaryUserFolders folders; // restores XDG_CACHE_HOME when it goes
     auto cacheFolder = folders.home().getChildFile (".cache");

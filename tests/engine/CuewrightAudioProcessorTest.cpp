@@ -82,7 +82,7 @@ TEST_F (ProcessorLifecycle, PostedCallsRunWhileAliveAndNeverAfterShutdown)
     processor.postIfAlive ([&] { ++delivered; });   // posted before the stop...
     processor.stopAllWork();                         // ...delivered after it: dropped
     processor.postIfAlive ([&] { ++delivered; });   // not even posted
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_EQ (delivered, 1);
 
     processor.prepareToPlay (48000.0, 512);          // revived by the host
@@ -142,7 +142,7 @@ TEST_F (ProcessorLifecycle, AJobOutlivingTheDestructorsWaitFindsItsStateStillVal
     release.signal();
     ASSERT_TRUE (finished.wait (5000));
     EXPECT_TRUE (lifetime->waitForJobs (5000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_EQ (delivered, 0);
 }
 
@@ -161,7 +161,7 @@ TEST_F (ProcessorLifecycle, ClosingTheEditorStopsTheBackgroundWorkButNotTheAudio
 
     int delivered = 0;
     processor.postIfAlive ([&] { ++delivered; });
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_EQ (delivered, 0) << "no results are delivered while the window is closed";
 
     // The audio callback goes on following the host.

@@ -14,7 +14,9 @@
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
+#include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
+#include "harness/ProcessorSettling.h"
 #include "harness/SimulatedHost.h"
 #include "harness/SmfTrack.h"
 #include "harness/TemporaryUserFolders.h"
@@ -117,7 +119,7 @@ namespace
     }
 
     /** Polls without delivering messages: the generation thread needs none to get on. */
-    bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 20000)
+    bool waitWithoutMessages (const std::function<bool()>& condition, int timeoutMs = 120000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -234,31 +236,6 @@ namespace
             return p;
         }
 
-        /** Delivers results until no run, job or load is left and nothing posted starts another. */
-        static bool settle (CuewrightAudioProcessor& p, int timeoutMs = 60000)
-        {
-            const auto quiet = [&p]
-            {
-                const auto status = p.getStatus();
-                return ! p.isThreadRunning() && p.getRunningJobCount() == 0 && status.state != WorkflowState::Generating
-                    && ! status.cueAudioLoading;
-            };
-
-            for (int round = 0; round < 100; ++round)
-            {
-                if (! MessagePump::runUntil (quiet, timeoutMs))
-                    return false;
-
-                // Whatever a finished run or job posted is queued by now: deliver it and look again.
-                MessagePump::runFor (20);
-
-                if (quiet())
-                    return true;
-            }
-
-            return false;
-        }
-
         /** Imports the fixture file as the editor does: the result arrives, the timeline is applied. */
         Timeline importFixture (CuewrightAudioProcessor& p)
         {
@@ -311,7 +288,7 @@ TEST_F (Generation, AnImportedMidiFileBecomesACueTrackThatPlaysFromTheBarStart)
 
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Generating);
     EXPECT_EQ (processor->getStatus().stateMessage, textGeneratingSpeech());
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     const auto status = processor->getStatus();
     const auto wav = cueFileForNumber (1);
@@ -352,7 +329,7 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
 {
     processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
     const auto wav = cueFileForNumber (1);
     const auto track = bytesOf (wav);
@@ -364,7 +341,7 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
         const auto mark = markLog();
 
         processor->requestGeneration();
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
 
         const auto status = processor->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Error);
@@ -383,7 +360,7 @@ TEST_F (Generation, AFailedRunIsReportedAndKeepsThePreviousTrack)
 
         const auto mark = markLog();
         processor->requestGeneration();
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
 
         const auto status = processor->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Error);
@@ -402,7 +379,7 @@ TEST_F (Generation, RequestsDuringARunAreServedByExactlyOneMoreRun)
     processor->requestGeneration();
     processor->requestGeneration();
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
     EXPECT_EQ (okLinesFor (cueFileForNumber (1)), 2);
@@ -424,7 +401,7 @@ TEST_F (Generation, SettingsAreRefusedWhileGeneratingAndAChangeAsARunEndsRunsAga
     // have ended. The change is accepted now and must lead to one more run with the new voice.
     ASSERT_TRUE (waitWithoutMessages ([&] { return processor->getStatus().state == WorkflowState::Ready; }));
     processor->setSpeechVoicePack (SpeechVoicePack::female);
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     const auto status = processor->getStatus();
     const auto wav = cueFileForNumber (1);
@@ -456,7 +433,7 @@ TEST_F (Generation, ClearingDuringARunReturnsToIdleAndLeavesNoCueFiles)
 
         processor->clearSession();
         EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
 
         const auto status = processor->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Idle);
@@ -470,7 +447,7 @@ TEST_F (Generation, ClearingDuringARunReturnsToIdleAndLeavesNoCueFiles)
         // Nothing is locked: the next session generates into the first slot again.
         processor->storeSessionTimeline (steadyTimeline (4, slowRate));
         processor->requestGeneration();
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
         EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
         EXPECT_EQ (processor->getOutputWavPath(), cueFileForNumber (1).getFullPathName());
 
@@ -507,7 +484,7 @@ TEST_F (Generation, ClosingTheWindowDuringARunLeavesTheSessionReadyToGenerateAga
         editor.reset (processor->createEditor());
         processor->storeSessionTimeline (steadyTimeline (4, slowRate));
         processor->requestGeneration();
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
         EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
         editor.reset();
         processor->clearSession();
@@ -522,7 +499,7 @@ TEST_F (Generation, DestroyingTheProcessorDuringARunLeavesNoFiles)
     ASSERT_TRUE (waitWithoutMessages ([] { return renderHasStarted (1); }));
 
     processor.reset();
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_FALSE (cueFileForNumber (1).exists());
     EXPECT_FALSE (renderHasStarted (1));
@@ -538,7 +515,7 @@ TEST_F (Generation, AFirstRunThatEndsWithoutATrackGivesItsFolderAndNumberBack)
     overrideSpeechPackFile (folders.root().getChildFile ("no/speech.pak"));
 
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Error);
     EXPECT_EQ (processor->getCueSlotId(), 0);
@@ -549,7 +526,7 @@ TEST_F (Generation, AFirstRunThatEndsWithoutATrackGivesItsFolderAndNumberBack)
     cueFolderForNumber (1).createDirectory();
     overrideSpeechPackFile (defaultPack);
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
     EXPECT_EQ (processor->getOutputWavPath(), cueFileForNumber (2).getFullPathName());
 }
@@ -572,7 +549,7 @@ TEST_F (Generation, AClearMomentsAfterTheRequestNeverCrashesNorLeavesFiles)
         ASSERT_TRUE (waitWithoutMessages ([&] { return ! processor->isThreadRunning(); }));
     }
 
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
     EXPECT_TRUE (cueFolderContents().isEmpty()) << cueFolderContents().joinIntoString (", ");
 }
@@ -591,9 +568,9 @@ TEST_F (Generation, ARestoredSlotWhoseFolderLeadsElsewhereIsNeverWrittenThrough)
     restore (*processor, juce::String (R"({"render": {}, "recording": )")
                              + juce::JSON::toString (writeTimelineJson (steadyTimeline (4, 44100.0)), true)
                              + R"(, "cueSlotId": 6})");
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Error);
     EXPECT_EQ (processor->getStatus().stateMessage, textCannotCreateOutputFile());
@@ -613,7 +590,7 @@ TEST_F (Generation, ACueBaseFolderThatIsALinkToAnotherDiskIsGeneratedInto)
 
     processor->storeSessionTimeline (steadyTimeline (4, 44100.0));
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
     EXPECT_TRUE (processor->getStatus().hasCueAudio);
@@ -646,7 +623,7 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
         const auto saved = steadyTimeline (8, slowRate);
         processor->storeSessionTimeline (saved);
         processor->requestGeneration();
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
         ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
         const auto state = stateText (*processor);
         const auto savedTrack = bytesOf (wav);
@@ -667,7 +644,7 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
         }
 
         restore (*processor, state);
-        ASSERT_TRUE (settle (*processor));
+        ASSERT_TRUE (settleProcessor (*processor));
 
         const auto status = processor->getStatus();
         EXPECT_EQ (processor->getSessionTimeline()->totalSamples, saved.totalSamples);
@@ -696,11 +673,11 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
 TEST_F (Generation, AProjectReopenedInTheHostPlaysItsTrackAndRegeneratesAMissingOne)
 {
     importFixture (*processor);
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     processor->setBarReadingMode (BarReadingMode::tactical);
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     processor->chooseAnnouncementLanguage (AnnouncementLanguage::chinese);
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     ASSERT_EQ (processor->getStatus().state, WorkflowState::Ready);
 
     const auto saved = stateText (*processor);
@@ -715,7 +692,7 @@ TEST_F (Generation, AProjectReopenedInTheHostPlaysItsTrackAndRegeneratesAMissing
         auto reopened = makeProcessor (44100.0);
         restore (*reopened, saved);
         EXPECT_EQ (reopened->getStatus().state, WorkflowState::Recorded);
-        ASSERT_TRUE (settle (*reopened));
+        ASSERT_TRUE (settleProcessor (*reopened));
 
         const auto status = reopened->getStatus();
         EXPECT_EQ (status.state, WorkflowState::Ready);
@@ -751,14 +728,14 @@ TEST_F (Generation, AProjectReopenedInTheHostPlaysItsTrackAndRegeneratesAMissing
         ASSERT_TRUE (wav.deleteFile());
         auto reopened = makeProcessor (44100.0);
         restore (*reopened, saved);
-        ASSERT_TRUE (settle (*reopened));
+        ASSERT_TRUE (settleProcessor (*reopened));
 
         EXPECT_EQ (reopened->getStatus().state, WorkflowState::Recorded);
         EXPECT_FALSE (reopened->getStatus().hasCueAudio);
         EXPECT_EQ (reopened->getCueSlotId(), 1);
 
         reopened->requestGeneration();
-        ASSERT_TRUE (settle (*reopened));
+        ASSERT_TRUE (settleProcessor (*reopened));
         EXPECT_EQ (reopened->getStatus().state, WorkflowState::Ready);
         EXPECT_EQ (reopened->getOutputWavPath(), wav.getFullPathName());
         EXPECT_TRUE (bytesOf (wav) == track);
@@ -793,20 +770,20 @@ TEST_F (Generation, AForeignPathInARestoredStateSurvivesEveryLaterAction)
 
             processor = makeProcessor (44100.0);
             restore (*processor, state);
-            ASSERT_TRUE (settle (*processor));
+            ASSERT_TRUE (settleProcessor (*processor));
             EXPECT_NE (processor->getOutputWavPath(), path);
 
             processor->requestGeneration();
-            ASSERT_TRUE (settle (*processor));
+            ASSERT_TRUE (settleProcessor (*processor));
             EXPECT_EQ (processor->getStatus().state, WorkflowState::Ready);
             EXPECT_TRUE (isOwnCueFile (processor->getOutputWavPath())) << processor->getOutputWavPath();
 
             processor->setBarReadingMode (BarReadingMode::tactical); // invalidates and generates again
-            ASSERT_TRUE (settle (*processor));
+            ASSERT_TRUE (settleProcessor (*processor));
             processor->setBarAnnouncementOptions ({ true, true, 2, false, 1 }); // invalidates only
             processor->clearRenderedCues();
             restore (*processor, state);
-            ASSERT_TRUE (settle (*processor));
+            ASSERT_TRUE (settleProcessor (*processor));
             processor->clearSession();
             restore (*processor, state);
             EXPECT_FALSE (stateText (*processor).contains (path));
@@ -824,7 +801,7 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
     processor = makeProcessor (slowRate);
     processor->storeSessionTimeline (steadyTimeline (8, slowRate, 480.0));
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     ASSERT_TRUE (processor->getStatus().hasCueAudio);
 
     // A long run is under way while the host plays and the track is loaded and swapped in again
@@ -859,19 +836,19 @@ TEST_F (Generation, TheAudioThreadKeepsPlayingWhileRunsAndLoadsAreUnderWay)
     EXPECT_GT (swaps, 0);
     EXPECT_EQ (host.getProcessBlockAllocations(), 0u);
     processor->clearSession();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 }
 
 TEST_F (Generation, AStaleLoadIsDroppedAndThePreviewShowsTheNewestSettings)
 {
     processor->storeSessionTimeline (steadyTimeline (120, 44100.0));
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     // A load is under way when the track is dropped: its result must not bring the audio back.
     processor->loadRenderedCueAudio();
     processor->clearRenderedCues();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_FALSE (processor->getStatus().hasCueAudio);
     EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
     const auto played = playFromStart (*processor, 44100.0, 20);
@@ -880,7 +857,7 @@ TEST_F (Generation, AStaleLoadIsDroppedAndThePreviewShowsTheNewestSettings)
     // Two quick changes while a preview rebuild runs: the rows shown are the latest settings'.
     processor->setPreviewCueOptions ({ false, true });
     processor->setBarAnnouncementOptions ({ true, true, 5, true, 9 });
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
 
     const auto settings = processor->getStatus().settings;
     const auto timeline = processor->getSessionTimeline();
@@ -914,7 +891,7 @@ namespace
 
             const auto revision = p.getSettingsPanelInfo().previewRevision;
             const auto started = p.getStartedJobCount();
-            MessagePump::runFor (20);
+            MessagePump::deliverPosted();
             const auto quiet = p.getStartedJobCount() == started && p.getSettingsPanelInfo().previewRevision == revision;
             quietRounds = quiet ? quietRounds + 1 : 0;
         }
@@ -1005,39 +982,13 @@ TEST_F (Generation, ARunWithdrawnByClearingTheSessionStillCountsAsFinished)
         EXPECT_EQ (processor->getGenerationRunsFinished(), processor->getGenerationRunId());
     }
 
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_EQ (processor->getGenerationRunsFinished(), processor->getGenerationRunId());
     EXPECT_EQ (processor->getStatus().state, WorkflowState::Idle);
 }
 
 namespace
 {
-    /** Holds the processor's cue audio loads before they read the track, until released (or 30 s
-        have passed, so that a failing test never hangs). */
-    struct HeldCueAudioLoad
-    {
-        explicit HeldCueAudioLoad (CuewrightAudioProcessor& p) : processor (p)
-        {
-            processor.setCueAudioLoadHook ([gate = gate, reached = reached]
-            {
-                reached->signal();
-                gate->wait (30000);
-            });
-        }
-
-        ~HeldCueAudioLoad() { release(); }
-
-        void release()
-        {
-            processor.setCueAudioLoadHook ({});
-            gate->signal();
-        }
-
-        CuewrightAudioProcessor& processor;
-        std::shared_ptr<juce::WaitableEvent> gate = std::make_shared<juce::WaitableEvent> (true);
-        std::shared_ptr<juce::WaitableEvent> reached = std::make_shared<juce::WaitableEvent> (true);
-    };
-
     juce::MemoryBlock savedThumbnail (const juce::AudioThumbnail& thumbnail)
     {
         juce::MemoryBlock saved;
@@ -1075,7 +1026,7 @@ TEST_F (Generation, TheWaveformIsCompleteAsTheRunEndsWhileThePlaybackBufferIsSti
 
     // Once the buffer is filled the track plays, and the waveform is the same one.
     held.release();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_TRUE (processor->getStatus().hasCueAudio);
     EXPECT_FALSE (processor->getStatus().cueAudioLoading);
     EXPECT_TRUE (processor->getStatus().cueWaveformReady);
@@ -1109,7 +1060,7 @@ TEST_F (Generation, AClearOrANewerRunWhileTheBufferLoadsDropsThatLoadAndItsWavef
         }
 
         held.release();
-        ASSERT_TRUE (settle (*processor)) << newerRun;
+        ASSERT_TRUE (settleProcessor (*processor)) << newerRun;
         const auto status = processor->getStatus();
 
         if (newerRun)
@@ -1138,21 +1089,21 @@ TEST_F (Generation, ARestoredTrackGetsItsWaveformFromTheLoad)
     const auto timeline = steadyTimeline (40, 44100.0);
     processor->storeSessionTimeline (timeline);
     processor->requestGeneration();
-    ASSERT_TRUE (settle (*processor));
+    ASSERT_TRUE (settleProcessor (*processor));
     const auto saved = stateText (*processor);
     const auto path = processor->getStatus().outputWavPath;
 
     auto reopened = makeProcessor (44100.0);
     HeldCueAudioLoad held (*reopened);
     restore (*reopened, saved);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return held.reached->wait (0); }, 20000));
+    ASSERT_TRUE (held.waitUntilHeld());
 
     // No render: nothing to show until the track has been read.
     EXPECT_FALSE (reopened->getStatus().cueWaveformReady);
     EXPECT_EQ (reopened->getThumbnail().getTotalLength(), 0.0);
 
     held.release();
-    ASSERT_TRUE (settle (*reopened));
+    ASSERT_TRUE (settleProcessor (*reopened));
     EXPECT_TRUE (reopened->getStatus().hasCueAudio);
     EXPECT_TRUE (reopened->getStatus().cueWaveformReady);
     EXPECT_TRUE (savedThumbnail (reopened->getThumbnail())

@@ -11,6 +11,7 @@
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
+#include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
 #include "harness/PlaybackProject.h"
 #include "harness/SimulatedHost.h"
@@ -252,7 +253,7 @@ TEST_F (ProcessorPlayback, AProjectRestoredIntoAHostAtAnotherRateSaysSoUntilTheR
     const auto timeline = ProjectMap::withChanges().timeline (48000.0);
     ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
     ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
-    MessagePump::runFor (50);
+    MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; });
 
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
     EXPECT_EQ (processor.getStatus().stateMessage, textSampleRateDiffers());
@@ -281,7 +282,7 @@ TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFir
         EXPECT_EQ (s.playOne (positionCountingFromOne (s.transport, at)), expectedBlock (2, 512, at));
     }
 
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted(); // a load asked for by a prepare would have started by now
     const auto status = s.processor.getStatus();
     EXPECT_EQ (s.processor.getStartedJobCount(), jobsBefore) << "nothing was loaded again";
     EXPECT_EQ (status.revision, statusBefore.revision);
@@ -301,19 +302,23 @@ TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPla
     const auto reloadsAfter = [&s] (double rate)
     {
         const auto jobs = s.processor.getStartedJobCount();
+        HeldCueAudioLoad held (s.processor);
         s.processor.releaseResources();
         s.processor.prepareToPlay (rate, 512);
 
-        // The track is loaded again, its status saying so meanwhile (looked at before the messages
-        // run too: a busy machine may finish the load before the first look of the loop).
-        bool sawLoading = s.processor.getStatus().cueAudioLoading;
+        // The track is loaded again, its status saying so meanwhile: the load is held before it
+        // reads the track, however fast the machine.
+        if (! held.waitUntilHeld())
+            return false;
+
+        const auto loadingMeanwhile = s.processor.getStatus().cueAudioLoading && ! s.processor.getStatus().hasCueAudio;
+        held.release();
         const auto loaded = MessagePump::runUntil ([&]
         {
             const auto status = s.processor.getStatus();
-            sawLoading = sawLoading || status.cueAudioLoading;
-            return sawLoading && ! status.cueAudioLoading && status.hasCueAudio;
+            return ! status.cueAudioLoading && status.hasCueAudio;
         });
-        return loaded && s.processor.getStartedJobCount() > jobs;
+        return loadingMeanwhile && loaded && s.processor.getStartedJobCount() > jobs;
     };
 
     EXPECT_TRUE (reloadsAfter (44100.0));

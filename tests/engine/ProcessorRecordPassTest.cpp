@@ -112,10 +112,12 @@ TEST_F (RecordPass, APassThatYieldsNoTimelineFallsBackToIdle)
     const auto transport = SimulatedTransport::steady (48000.0, 120.0);
 
     // A host that gives only seconds: nothing to find bars from.
+    const auto failuresBefore = countLines ("[record] finalizeTimeline failed");
     host.playTransport (transport, 0, 300, true, HostFields::timeInSeconds);
     host.playTransport (transport, 300 * 512, 4, false, HostFields::timeInSeconds);
 
-    MessagePump::runFor (200);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return countLines ("[record] finalizeTimeline failed") > failuresBefore; }))
+        << "the pass was not finished";
     EXPECT_FALSE (processor.getSessionTimeline()->isValid());
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
 }
@@ -158,7 +160,7 @@ TEST_F (RecordPass, ClosingTheWindowMidPassKeepsRecordingAndThePassBecomesTheTim
     EXPECT_EQ (processor.getSessionTimeline()->totalBars, 8);
 
     // Generation is background work, stopped with the window: the session waits for the user.
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     EXPECT_EQ (processor.getGenerationRunId(), 0);
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
     EXPECT_EQ (processor.getStatus().stateMessage, textClickGenerateCues());

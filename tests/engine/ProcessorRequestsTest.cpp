@@ -156,7 +156,7 @@ TEST_F (ProcessorRequests, AMailClientAnsweringAfterTheProcessorIsGoneReachesNot
 
     mailClient.release();
     EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_FALSE (called);
 }
 
@@ -176,7 +176,7 @@ TEST_F (ProcessorRequests, AMailClientAnsweringAfterItsWindowClosedReachesNoLate
 
     mailClient.release();
     EXPECT_TRUE (MessagePump::runUntil ([] { return ProcessLauncher::unreapedChildCount() == 0; }, 10000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_FALSE (called);
     editor.reset();
 }

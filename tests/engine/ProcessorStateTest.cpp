@@ -5,6 +5,7 @@
 #include "support/UiLanguage.h"
 
 #include "harness/MessagePump.h"
+#include "harness/ProcessorSettling.h"
 #include "harness/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -131,9 +132,7 @@ TEST_F (PluginState, ARestoredTrackThatIsDroppedBeforeItLoadsIsNotReportedReady)
         ASSERT_TRUE (processor.getStatus().cueAudioLoading);
 
         c.meanwhile (processor); // before the restore's load is delivered
-        MessagePump::runFor (100);
-        ASSERT_TRUE (processor.waitForBackgroundJobs (5000));
-        MessagePump::runFor (50);
+        ASSERT_TRUE (settleProcessor (processor));
 
         const auto status = processor.getStatus();
         EXPECT_EQ (status.state, WorkflowState::Recorded);
@@ -446,7 +445,7 @@ TEST_F (PluginState, AForeignOutputWavIsNeverUsedNorTouched)
         processor.setBarReadingMode (BarReadingMode::tactical);
         processor.clearRenderedCues();
         processor.clearSession();
-        MessagePump::runFor (50);
+        ASSERT_TRUE (settleProcessor (processor));
 
         ASSERT_TRUE (precious.existsAsFile());
         EXPECT_EQ (precious.loadFileAsString(), original);
@@ -498,7 +497,7 @@ TEST_F (PluginState, ASessionWithoutACueSlotNeverTakesOverTheReplacedSessionsTra
 
     EXPECT_EQ (processor.getCueSlotId(), 0);
     EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
-    MessagePump::runFor (100);
+    ASSERT_TRUE (settleProcessor (processor));
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
     EXPECT_FALSE (processor.getStatus().hasCueAudio);
     EXPECT_TRUE (cueFileForNumber (3).existsAsFile());
@@ -514,7 +513,7 @@ TEST_F (PluginState, ATrackWhoseLoadWasDroppedByAClosingWindowComesBackWhenThePr
                             + R"(, "cueSlotId": 4})");
 
     processor.prepareForShutdown(); // before the posted load had its turn
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
     ASSERT_FALSE (processor.getStatus().hasCueAudio);
 
     processor.prepareToPlay (44100.0, 512);
@@ -559,7 +558,7 @@ TEST_F (PluginState, ACueTrackOfTheOlderNamingInTheCueFolderIsPlayedAndOneOutsid
         else
         {
             EXPECT_TRUE (processor.getOutputWavPath().isEmpty());
-            MessagePump::runFor (100);
+            ASSERT_TRUE (settleProcessor (processor));
             EXPECT_EQ (processor.getStatus().state, WorkflowState::Recorded);
             EXPECT_FALSE (processor.getStatus().hasCueAudio);
         }
@@ -624,8 +623,7 @@ TEST_F (PluginState, ACueTrackThatCannotBeReadIsReportedNotReady)
 
             EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; }, 10000));
             EXPECT_EQ (processor.getStatus().stateMessage, "Cannot read: Cuewrigth_cue_4.wav");
-            EXPECT_TRUE (processor.waitForBackgroundJobs (5000));
-            MessagePump::runFor (50);
+            EXPECT_TRUE (settleProcessor (processor));
 
             const auto status = processor.getStatus();
             EXPECT_FALSE (status.hasCueAudio);

@@ -20,7 +20,7 @@ int existingDialogCount();
 
 /** Runs the message loop until no dialog window exists any more (a closed dialog is deleted
     asynchronously); false when some still exist after the timeout. */
-bool waitUntilNoneExists (int timeoutMs = 2000);
+bool waitUntilNoneExists (int timeoutMs = 10000);
 
 /** Cancels every modal component and waits until the dialogs are gone: a fixture's clean-up. */
 void closeAll();

@@ -29,7 +29,7 @@ void HeadlessEditor::closeEditor()
     editorInstance.reset();
 
     // Deliver what the closing window posted (dropped by now) before anything else goes away.
-    MessagePump::runFor (10);
+    MessagePump::deliverPosted();
 }
 
 void HeadlessEditor::reopenEditor()

@@ -1,5 +1,8 @@
 #include "harness/MessagePump.h"
 
+#include <atomic>
+#include <memory>
+
 namespace MessagePump
 {
     bool runUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -15,6 +18,13 @@ namespace MessagePump
         }
 
         return true;
+    }
+
+    bool deliverPosted (int timeoutMs)
+    {
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return runUntil ([delivered] { return delivered->load(); }, timeoutMs);
     }
 
     void runFor (int milliseconds)

@@ -3,7 +3,7 @@
 /** The X server's pointer moved and pressed through the XTEST extension, as a user's mouse would:
     the events reach whatever window is under the pointer (or holds a grab), in any X client.
     Works on its own display connection, so it can drive windows of this process too. Only under a
-    display (Xvfb in the test run). Message thread only. */
+    display (the test's own Xvfb). Message thread only. */
 class SyntheticPointer
 {
 public:

@@ -25,8 +25,7 @@ namespace
 {
 /** This process's top-level windows on the display (those whose _NET_WM_PID is ours; JUCE marks
     every window it makes, the plug-in's copy of JUCE too), counted by the X server itself: a window
-    the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. Other
-    test processes may share the display. */
+    the plug-in or its host forgot to destroy is counted even when JUCE no longer knows it. */
 int topLevelWindowCount()
 {
     auto* display = XOpenDisplay (nullptr);
@@ -68,7 +67,7 @@ int topLevelWindowCount()
 
 void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
 {
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     plugin.setPlayConfigDetails (0, 2, 48000.0, 512);
     plugin.prepareToPlay (48000.0, 512);
@@ -93,19 +92,24 @@ void openResizeAndCloseTheWindowRepeatedly (juce::AudioPluginInstance& plugin)
         if (round == 0 || round == 19)
         {
             // The largest size is cut to the screen's work area when the screen is lower (the
-            // test run's 1024-pixel screen): the tallest size in the ratio the screen leaves.
+            // test's own 1024-pixel screen): the tallest size in the ratio the screen leaves.
             const auto work = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 
             for (auto [width, height] : { std::pair{ 405, 465 }, std::pair{ 945, 1085 }, std::pair{ 540, 620 } })
             {
                 editor->setSize (width, height);
-                runMessages (60);
 
-                const auto room = work.getBottom() - editor->getScreenY();
-                const auto expectedHeight = juce::jmax (465, juce::jmin (height, room));
-                const auto expectedWidth = expectedHeight == height ? width : juce::roundToInt (expectedHeight * 540.0 / 620.0);
-                EXPECT_EQ (editor->getWidth(), expectedWidth) << "round " << round;
-                EXPECT_EQ (editor->getHeight(), expectedHeight) << "round " << round;
+                const auto expectedSize = [&, w = width, h = height]
+                {
+                    const auto room = work.getBottom() - editor->getScreenY();
+                    const auto expectedHeight = juce::jmax (465, juce::jmin (h, room));
+                    return juce::Point<int> (expectedHeight == h ? w : juce::roundToInt (expectedHeight * 540.0 / 620.0), expectedHeight);
+                };
+
+                // The plug-in answers the size through the host in its own time.
+                runUntil ([&] { return juce::Point<int> (editor->getWidth(), editor->getHeight()) == expectedSize(); }, 10000);
+                EXPECT_EQ (editor->getWidth(), expectedSize().x) << "round " << round;
+                EXPECT_EQ (editor->getHeight(), expectedSize().y) << "round " << round;
             }
         }
 
@@ -194,7 +198,7 @@ TEST (PluginWindowsInAHost, TheLv2WindowFollowsAFrameResizeWithARuleSizeItFills)
 {
     auto loaded = loadLv2();
     ASSERT_NE (loaded.instance, nullptr);
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -202,19 +206,22 @@ TEST (PluginWindowsInAHost, TheLv2WindowFollowsAFrameResizeWithARuleSizeItFills)
     editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
     editor->setTopLeftPosition (0, 0);
     editor->setVisible (true);
-    runMessages (200);
+    runUntil ([&] { return editor->getWidth() == 540; }, 10000);
     ASSERT_EQ (editor->getWidth(), 540);
+
+    const auto holdsARuleSize = [&editor]
+    {
+        const auto h = editor->getHeight();
+        return h >= 465 && h <= 1085 && editor->getWidth() == juce::roundToInt (h * 540.0 / 620.0);
+    };
 
     for (auto [width, height] : { std::pair{ 1270, 900 }, std::pair{ 600, 900 }, std::pair{ 300, 300 }, std::pair{ 1270, 1060 } })
     {
+        // None of the frames is a rule size: the plug-in answers each with one, in its own time.
         editor->setSize (width, height);
-
-        for (int i = 0; i < 50 && editor->getWidth() == width && editor->getHeight() == height; ++i)
-            runMessages (20);
-
-        runMessages (300);
+        runUntil (holdsARuleSize, 10000);
         const auto w = editor->getWidth(), h = editor->getHeight();
-        EXPECT_TRUE (h >= 465 && h <= 1085 && w == juce::roundToInt (h * 540.0 / 620.0))
+        EXPECT_TRUE (holdsARuleSize())
             << "frame " << width << " x " << height << " left the window at " << w << " x " << h;
 
         // Checked when the editor's answer fits the frame. When the plug-in asked for more than the

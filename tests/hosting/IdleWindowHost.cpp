@@ -6,10 +6,9 @@
 //   cuewright-idle-window-host vst3|lv2|empty SECONDS
 
 #include "PluginLoading.h"
+#include "harness/XErrorLog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
 
 #include <iostream>
 #include <memory>
@@ -40,9 +39,9 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    // A bare X server answers some window requests with errors that would end the process.
-    XSetErrorHandler ([] (Display*, XErrorEvent*)
-                      { return 0; });
+    // Every X error is recorded instead of ending the process (the plug-in gets this host's
+    // handler, as in any host); one that JUCE does not raise itself fails the run.
+    XErrorLog::install();
 
     int result = 0;
     {
@@ -105,6 +104,13 @@ int main (int argc, char** argv)
             plugin->releaseResources();
 
         plugin.reset();
+        XErrorLog::syncJucesConnection();
+    }
+
+    for (const auto& error : XErrorLog::unexpectedSince (0))
+    {
+        std::cerr << "X error: " << XErrorLog::describe (error) << "\n";
+        result = 1;
     }
 
     return result;

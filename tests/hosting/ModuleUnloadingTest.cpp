@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <malloc.h>
 
 #include <functional>
@@ -52,12 +51,6 @@ bool isMapped (const juce::String& fileNameEnd)
     return false;
 }
 
-void tolerateXErrors()
-{
-    // A bare X server answers some window requests with errors that would end the process.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-}
-
 /** One instance: prepared, its window on the screen until it has painted, closed as a careful
     host closes it (hidden, then deleted through the message queue), then the instance and the
     format that loaded it deleted. */
@@ -90,7 +83,7 @@ void loadOpenAndClose (const std::function<LoadedPlugin()>& load)
 
 void expectNoGrowthOverCycles (const std::function<LoadedPlugin()>& load, const std::function<void()>& unload, const juce::String& moduleFile)
 {
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     double before = 0.0;
 
@@ -120,7 +113,6 @@ TEST (ModuleUnloading, TheVst3ModuleLoadedWithItsWindowAndUnloadedAgainAndAgainK
                                   // JUCE's VST3 host closes its modules only when it shuts down.
                                   juce::shutdownJuce_GUI();
                                   juce::initialiseJuce_GUI();
-                                  tolerateXErrors();
                               },
                               "Cuewright.vst3/Contents/x86_64-linux/Cuewright.so");
 }

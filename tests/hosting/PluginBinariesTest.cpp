@@ -2,12 +2,11 @@
 // name, and run audio blocks.
 
 #include "LoadedPlugin.h"
+#include "harness/gtest/TestScreens.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -123,6 +122,12 @@ TEST (PluginBinaries, TheVst3AndLv2LoadAndRenderWhereNoXLibraryCanBeLoaded)
     }
 }
 
+// The suites that open the plug-ins' windows get an X server of their own for each test; so do the
+// plug-ins loaded without a window, whose own JUCE connects to the X server as in any host.
+const TestScreens::Declaration pluginWindowsScreen ("PluginWindowsInAHost", {});
+const TestScreens::Declaration moduleUnloadingScreen ("ModuleUnloading", {});
+const TestScreens::Declaration pluginBinariesScreen ("PluginBinaries", {});
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -140,15 +145,23 @@ int main (int argc, char** argv)
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
 
-    // A bare X server (Xvfb without a window manager) answers some of JUCE's window requests with
-    // errors that would end the process: the plug-in windows opened here must survive them.
-    XSetErrorHandler ([] (Display*, XErrorEvent*)
-                      { return 0; });
-
-    int result = 0;
+    // The plug-in's own copy of JUCE gets this process's X error handlers too, as in any host: every
+    // X error it or the host raises is recorded, and fails the test unless JUCE raises it itself.
+    int result = 1;
     {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
+        TestScreens::ForThisProcess screens;
+
+        if (screens.isReady())
+        {
+            {
+                juce::ScopedJuceInitialiser_GUI juce;
+                screens.juceStarted();
+                result = RUN_ALL_TESTS();
+            }
+
+            if (! screens.finish())
+                result = 1;
+        }
     }
 
     root.deleteRecursively();

@@ -40,7 +40,7 @@ bool aCueTrackWasRendered()
 
 TEST (PluginWindowsInAHost, AMidiFileFromAGtkFileManagerReachesTheLv2WindowThroughTheHostsXdndProxy)
 {
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
     ScreenUser user;
     ASSERT_TRUE (user.isAvailable()) << "needs the XTEST extension";
 

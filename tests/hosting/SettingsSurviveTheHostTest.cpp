@@ -350,7 +350,7 @@ const juce::StringArray comparedControls{ "readingModeBox", "announceBarsToggle"
 
 void chooseSettingsSaveAndLoadIntoANewInstance (const std::function<LoadedPlugin()>& load)
 {
-    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (run under xvfb-run)";
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs the X server of its own that its process starts";
 
     ScreenUser user;
     ASSERT_TRUE (user.isAvailable()) << "needs the XTEST extension";

@@ -494,7 +494,8 @@ TEST (FeedbackSubmission, AnOpenedMailClientReportsTheRedactedCopy)
     EXPECT_EQ (opener.links().size(), 1);
 }
 
-TEST (FeedbackSubmission, WithoutAMailClientTheReportGoesToTheClipboard)
+// The clipboard is an X selection: the test runs on an X server of its own.
+TEST (FeedbackSubmissionOnDesktop, WithoutAMailClientTheReportGoesToTheClipboard)
 {
     TemporaryUserFolders folders;
     FakeXdgOpen opener (folders.root(), 3);

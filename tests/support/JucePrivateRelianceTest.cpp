@@ -60,7 +60,7 @@ std::vector<X11ClientMessageHooks::Message>& seenOut()
 }
 } // namespace
 
-TEST (JucePrivateReliance, XdndAtomsAndTheConnectionComeFromJucesWindowSystem)
+TEST (JucePrivateRelianceOnDesktop, XdndAtomsAndTheConnectionComeFromJucesWindowSystem)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display";

@@ -6,6 +6,7 @@
 
 #include "harness/MessagePump.h"
 #include "harness/WindowPaintWatcher.h"
+#include "harness/gtest/ScopedXErrorCheck.h"
 
 // GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -46,26 +45,6 @@ struct RestingWindow : juce::Component
     unsigned long handle = 0;
 };
 
-/** Every X error of the process while it lives. */
-struct RecordedXErrors
-{
-    RecordedXErrors() { previous = XSetErrorHandler (record); }
-    ~RecordedXErrors() { XSetErrorHandler (previous); }
-
-    static int record (Display*, XErrorEvent* error)
-    {
-        codes().push_back (error->error_code);
-        return 0;
-    }
-
-    static std::vector<int>& codes()
-    {
-        static std::vector<int> all;
-        return all;
-    }
-
-    XErrorHandler previous = nullptr;
-};
 } // namespace
 
 TEST (JuceWindowingOnDesktop, AListenerOfTheScreensRefreshesAddedToAWindowAtRestIsCalled)
@@ -119,7 +98,7 @@ TEST (JuceWindowingOnDesktop, AClipboardRequestNamingAWindowThatDoesNotExistRais
     juce::SystemClipboard::copyTextToClipboard ("copied");
     MessagePump::runFor (20);
     XSync (juceDisplay(), False);
-    RecordedXErrors errors;
+    ScopedXErrorCheck xErrors;
 
     // Another client asks the owner of the clipboard for its text, to be put on a window that is
     // gone by the time the owner answers.
@@ -145,9 +124,5 @@ TEST (JuceWindowingOnDesktop, AClipboardRequestNamingAWindowThatDoesNotExistRais
 
     // Handled, and the server's word on the answer in.
     MessagePump::runFor (50);
-    XSync (juceDisplay(), False);
-    MessagePump::runFor (20);
-    XSync (juceDisplay(), False);
-
-    EXPECT_TRUE (errors.codes().empty()) << errors.codes().size() << " X errors";
+    EXPECT_TRUE (xErrors.noneArrived());
 }

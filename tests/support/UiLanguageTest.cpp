@@ -125,6 +125,6 @@ TEST_F (UiLanguageChoice, APostedNoticeNeverReachesAListenerThatWasRemoved)
 
     // The editor closes before the message thread gets to the notice.
     setUiLanguageChangedListener ({});
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_EQ (notifications, 0);
 }

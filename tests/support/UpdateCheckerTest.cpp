@@ -547,7 +547,7 @@ TEST (UpdateCheckJob, ARequestWhileACheckRunsJoinsItAndIsAnsweredByTheSameReques
     server.releaseHeldResponses();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! second.results->empty(); }));
     EXPECT_TRUE (MessagePump::runUntil ([&] { return checker.getInFlightChecks() == 0; }));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_TRUE (first.results->empty());
     ASSERT_EQ (second.results->size(), 1u);
@@ -600,7 +600,7 @@ TEST (UpdateCheckJob, NothingIsDeliveredToAnOwnerThatDied)
     server.releaseHeldResponses();
 
     EXPECT_TRUE (MessagePump::runUntil ([&] { return checker.getInFlightChecks() == 0; }));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (catcher.results->empty());
 }
 
@@ -618,7 +618,7 @@ TEST (UpdateCheckJob, ShutdownWaitsForACheckThatEndsInTimeAndReopeningAcceptsChe
 
     EXPECT_EQ (checker.getInFlightChecks(), 0);
     EXPECT_TRUE (checker.isShutDown());
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
     EXPECT_TRUE (catcher.results->empty());
 
     // Closed until it is reopened for the next window.
@@ -696,7 +696,7 @@ TEST (UpdateCheckJob, ShutdownStopsARequestThatAFeedTricklesOrNeverAnswers)
         EXPECT_EQ (checker.getInFlightChecks(), 0);
         EXPECT_EQ (server.requests().size(), 1u);
         EXPECT_TRUE (logSince (mark).contains ("[update] Update check stopped: the checker is closing (" + server.url ("/feed") + ")"));
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
         EXPECT_TRUE (catcher.results->empty());
         server.releaseHeldResponses();
     }

@@ -50,8 +50,8 @@ struct DialogAnswersOnDesktop : ::testing::Test
     /** Lets the modal manager finish: closed dialogs answer and are deleted. */
     static void settle()
     {
-        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == (int) DialogDriver::openDialogs().size(); }, 2000);
-        MessagePump::runFor (20);
+        MessagePump::runUntil ([] { return DialogDriver::existingDialogCount() == (int) DialogDriver::openDialogs().size(); }, 10000);
+        MessagePump::deliverPosted();
     }
 
     static PluginDialogWindow& top()

@@ -60,7 +60,7 @@ struct DialogKeysOnDesktop : ::testing::Test
             throw std::runtime_error ("no dialog is open");
 
         auto* content = DialogDriver::contentOf (*dialog);
-        MessagePump::runUntil ([content] { return content->hasKeyboardFocus (true); }, 3000);
+        MessagePump::runUntil ([content] { return content->hasKeyboardFocus (true); }, 10000);
         return *dialog;
     }
 
@@ -93,7 +93,7 @@ TEST_F (DialogKeysOnDesktop, ReturnAnswersWithTheDefaultButtonOfEveryDialog)
     auto& confirm = openConfirm();
     EXPECT_EQ (focusName (confirm), "dialog");
     DialogDriver::pressKey (confirm, returnKey);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 10000));
     EXPECT_TRUE (answers->front().confirmed);
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
 
@@ -120,7 +120,7 @@ TEST_F (DialogKeysOnDesktop, TabWalksTheControlsAndReturnOnAnotherButtonPressesT
     DialogDriver::pressKey (dialog, tab); // Cancel
     ASSERT_EQ (focusName (dialog), "Cancel");
     DialogDriver::pressKey (dialog, returnKey);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 10000));
     EXPECT_FALSE (answers->front().confirmed);
 }
 
@@ -133,11 +133,11 @@ TEST_F (DialogKeysOnDesktop, SpaceTicksTheFocusedOptionAndReturnThenAnswersWithT
     auto* option = DialogDriver::findToggle (dialog);
     ASSERT_NE (option, nullptr);
     DialogDriver::pressKey (dialog, space);
-    ASSERT_TRUE (MessagePump::runUntil ([option] { return option->getToggleState(); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([option] { return option->getToggleState(); }, 10000));
 
     // Return on the option does not untick it: it is the dialog's answer.
     DialogDriver::pressKey (dialog, returnKey);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 10000));
     EXPECT_TRUE (answers->front().confirmed);
     EXPECT_TRUE (answers->front().optionTicked);
 }
@@ -150,7 +150,7 @@ TEST_F (DialogKeysOnDesktop, EscapeStillCancelsWhateverHasTheFocus)
     ASSERT_EQ (focusName (dialog), "Replace");
 
     DialogDriver::pressKey (dialog, juce::KeyPress (juce::KeyPress::escapeKey));
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 2000));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! answers->empty(); }, 10000));
     EXPECT_FALSE (answers->front().confirmed);
 }
 
@@ -172,7 +172,7 @@ TEST_F (DialogKeysOnDesktop, TheFocusedButtonIsRingedInBothThemes)
         ASSERT_EQ (focusName (dialog), "Cancel");
         // The ring follows the focus through the desktop's focus callback, which comes asynchronously.
         MessagePump::runUntil ([&] { return content->createComponentSnapshot (content->getLocalBounds()).getPixelAt (left.x, left.y) == palette.accentAlt; },
-                               3000);
+                               10000);
 
         const auto image = content->createComponentSnapshot (content->getLocalBounds());
         EXPECT_EQ (image.getPixelAt (left.x, left.y), palette.accentAlt);

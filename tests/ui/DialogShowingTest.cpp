@@ -9,6 +9,7 @@
 #include "harness/DialogDriver.h"
 #include "harness/MessagePump.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/XServerEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,9 @@ TEST_F (DialogWindowsShownOnDesktop, TheWindowIsNeverAnywhereButAtItsFinalPlaceA
         auto* dialog = DialogDriver::topDialog();
         ASSERT_NE (dialog, nullptr);
 
-        MessagePump::runFor (50);
+        // Whatever the dialog posted has run and the server has done all JUCE asked of it.
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
         const auto finalBounds = dialog->getScreenBounds();
         const auto geometries = windows.geometriesOf ((::Window) (juce::pointer_sized_uint) dialog->getWindowHandle());
         ASSERT_FALSE (geometries.empty()) << "the dialog's window was not seen created and placed";
@@ -144,18 +147,20 @@ TEST_F (DialogWindowsShownOnDesktop, WhatAClosedDialogCoveredIsPaintedAgain)
 
     auto* recorder = new RepaintRecorder();
     parent.setCachedComponentImage (recorder);
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
+    XServerEvents::handleEverythingSentSoFar();
 
     showMessageDialog (&parent, makeThemePalette (0), 1.0f, "Notice", "Short.", "OK");
     auto* dialog = DialogDriver::topDialog();
     ASSERT_NE (dialog, nullptr);
     const auto covered = parent.getLocalArea (nullptr, dialog->getScreenBounds());
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
+    XServerEvents::handleEverythingSentSoFar();
     recorder->areas.clear();
 
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
-    MessagePump::runFor (20);
+    MessagePump::deliverPosted();
 
     EXPECT_TRUE (recorder->covers (covered)) << "the area under the dialog " << covered.toString() << " was not painted again";
     parent.setCachedComponentImage (nullptr);

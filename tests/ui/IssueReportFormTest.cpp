@@ -37,7 +37,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
         setUiLanguage (UiLanguage::english);
         mailClient = std::make_unique<FakeXdgOpen> (folders.root().getChildFile ("mail"), 0);
         window = std::make_unique<HeadlessEditor>();
-        MessagePump::runFor (30);
+        MessagePump::deliverPosted();
         clock.install (editor());
         editor().showPage (EditorPage::settings);
     }
@@ -60,7 +60,7 @@ struct IssueReportFormOnDesktop : ::testing::Test
 
         MessagePump::runUntil ([this]
                                { return PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible(); },
-                               2000);
+                               10000);
         ASSERT_TRUE (PanelAccess::hasFeedbackEditor (panel()) && PanelAccess::feedbackEditor (panel()).isVisible());
         PanelAccess::feedbackEditor (panel()).setText (description);
         PanelAccess::reportIssueButton (panel()).triggerClick();

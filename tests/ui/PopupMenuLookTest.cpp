@@ -6,6 +6,7 @@
 
 #include "LookTestSupport.h"
 #include "harness/MessagePump.h"
+#include "harness/XServerEvents.h"
 #include "harness/SyntheticPointer.h"
 #include "harness/TemporaryUserFolders.h"
 #include "support/InterfaceLabels.h"
@@ -81,11 +82,12 @@ struct PopupMenuOnDesktop : ::testing::Test
         host.setWantsKeyboardFocus (true);
         host.addToDesktop (0);
         host.setVisible (true);
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
         host.grabKeyboardFocus();
         MessagePump::runUntil ([]
                                { return juce::Process::isForegroundProcess(); },
-                               3000);
+                               10000);
     }
 
     ~PopupMenuOnDesktop() override
@@ -93,7 +95,7 @@ struct PopupMenuOnDesktop : ::testing::Test
         juce::PopupMenu::dismissAllActiveMenus();
         MessagePump::runUntil ([]
                                { return findMenuWindow() == nullptr; },
-                               2000);
+                               10000);
         host.removeFromDesktop();
         setUiLanguage (UiLanguage::system);
     }
@@ -116,7 +118,8 @@ struct PopupMenuOnDesktop : ::testing::Test
                                      5000))
             return {};
 
-        MessagePump::runFor (50);
+        MessagePump::deliverPosted();
+        XServerEvents::handleEverythingSentSoFar();
         auto* window = findMenuWindow();
 
         if (window == nullptr)
@@ -201,7 +204,7 @@ struct PopupMenuOnDesktop : ::testing::Test
             juce::PopupMenu::dismissAllActiveMenus();
             ASSERT_TRUE (MessagePump::runUntil ([]
                                                 { return findMenuWindow() == nullptr; },
-                                                3000));
+                                                10000));
         }
     }
 };
@@ -228,7 +231,7 @@ TEST_F (PopupMenuOnDesktop, TheMenuFontFollowsTheInterfaceScale)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (MessagePump::runUntil ([]
                                         { return findMenuWindow() == nullptr; },
-                                        3000));
+                                        10000));
 
     lookAndFeel.setScale (2.0f);
     showMenu (large, texts);

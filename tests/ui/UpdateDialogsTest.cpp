@@ -267,7 +267,7 @@ TEST_F (UpdateDialogsOnDesktop, DownloadOpensTheReleasesPageThroughTheLinkOpener
 
     // The browser answers later; nothing opens once it has.
     ASSERT_TRUE (MessagePump::runUntil ([&] { return browser.links().size() == 1 && ProcessLauncher::unreapedChildCount() == 0; }, 10000));
-    MessagePump::runFor (50);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (browser.links(), juce::StringArray (ProductInfo::releasesPage()));
     EXPECT_TRUE (ProductInfo::releasesPage().startsWith ("https://"));
@@ -319,7 +319,7 @@ TEST_F (UpdateDialogsOnDesktop, AProcessorDestroyedBeforeTheResultIsHandledIsNev
     waitUntilTheResultIsPosted();
     juce::MessageManager::callAsync ([this] { processor.reset(); });
     ASSERT_TRUE (MessagePump::runUntil ([this] { return processor == nullptr; }, 5000));
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (*finished, 0);
     EXPECT_EQ (DialogDriver::existingDialogCount(), 0);
@@ -341,7 +341,7 @@ TEST_F (UpdateDialogsOnDesktop, AManualCheckWhileAnotherIsRunningIsAnsweredByThe
 
     feed.releaseHeldResponses();
     ASSERT_TRUE (MessagePump::runUntil ([this, second] { return *finished > 0 && *second > 0; }, 15000));
-    MessagePump::runFor (100);
+    MessagePump::deliverPosted();
 
     EXPECT_EQ (*finished, 1);
     EXPECT_EQ (*second, 1);

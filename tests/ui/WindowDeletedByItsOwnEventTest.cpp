@@ -7,6 +7,7 @@
 #include "harness/MessagePump.h"
 #include "harness/SyntheticPointer.h"
 #include "harness/WindowPaintWatcher.h"
+#include "harness/gtest/TestScreens.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,19 +40,20 @@ struct SelfDeletingWindow : juce::DocumentWindow
 struct Ending
 {
     const char* name;
-    std::function<void (unsigned long window)> send;
+    std::function<void (juce::Component& window, unsigned long handle)> send;
     std::function<void()> finish = [] {}; ///< once the window is gone
 };
 
 void PrintTo (const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 const Ending endings[] = {
-    { "AClickWhoseMouseDownDeletesIt", [] (unsigned long)
+    { "AClickWhoseMouseDownDeletesIt", [] (juce::Component& window, unsigned long)
       {
           // Into the window from outside it, as a hand moves to a button.
+          const auto centre = window.getScreenBounds().getCentre();
           SyntheticPointer pointer;
-          pointer.moveTo (20, 20);
-          pointer.moveTo (250, 200);
+          pointer.moveTo (centre.x, centre.y - 60);
+          pointer.moveTo (centre.x, centre.y);
           pointer.pressLeft();
       },
       []
@@ -59,7 +61,7 @@ const Ending endings[] = {
           // Let go over the window below, which tells the framework the button is up.
           SyntheticPointer().releaseLeft();
       } },
-    { "TheWindowManagersCloseRequest", [] (unsigned long window)
+    { "TheWindowManagersCloseRequest", [] (juce::Component&, unsigned long window)
       {
           // As a window manager asks a window to close: WM_PROTOCOLS with WM_DELETE_WINDOW.
           auto* display = XOpenDisplay (nullptr);
@@ -74,6 +76,9 @@ const Ending endings[] = {
           XCloseDisplay (display);
       } },
 };
+// A window manager on the screen before the program starts, as on a user's desktop: JUCE looks the
+// window manager's atoms (WM_DELETE_WINDOW) up only when it connects.
+const TestScreens::Declaration screen ("WindowDeletedByItsOwnEventOnDesktop", { 1280, 1024, true });
 } // namespace
 
 struct WindowDeletedByItsOwnEventOnDesktop : ::testing::TestWithParam<Ending>
@@ -92,7 +97,7 @@ TEST_P (WindowDeletedByItsOwnEventOnDesktop, IsGoneAndNothingUsesItAfterwards)
     juce::Component below;
     below.setOpaque (true);
     below.setBounds (0, 0, 600, 500);
-    below.addToDesktop (0);
+    below.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     below.setVisible (true);
 
     for (int round = 0; round < 5; ++round)
@@ -102,6 +107,7 @@ TEST_P (WindowDeletedByItsOwnEventOnDesktop, IsGoneAndNothingUsesItAfterwards)
         { window.reset(); };
         window->addToDesktop();
         window->setVisible (true);
+        window->toFront (true);
         const auto handle = (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle();
         ASSERT_TRUE (MessagePump::runUntil ([&]
                                             { return watcher.wasPainted (handle); }))
@@ -109,7 +115,7 @@ TEST_P (WindowDeletedByItsOwnEventOnDesktop, IsGoneAndNothingUsesItAfterwards)
 
         // Something waits to be painted when the event comes.
         window->repaint();
-        GetParam().send (handle);
+        GetParam().send (*window, handle);
 
         ASSERT_TRUE (MessagePump::runUntil ([&]
                                             { return window == nullptr; }))

@@ -9,20 +9,26 @@
 //       [--state idle|recorded|generating|ready|error] [--theme standard|tactical]
 //       [--language en|zh] [--pixel-scale F] [--playing-at-bar N]
 //
-// Exits with 1 when a scene renders nothing or a file cannot be written, 2 on bad arguments.
+// Renders on an X server of its own (Xvfb, 1280 x 1024), which it starts and ends: the dialogs
+// some scenes open never reach the desktop it was started from, nor another tool's or test's.
+//
+// Exits with 1 when a scene renders nothing, raises an X error that JUCE does not raise itself, or
+// a file cannot be written, or when the X server does not start; 2 on bad arguments.
 
 #include "SnapshotRegistry.h"
 #include "WindowSnapshot.h"
 
 #include "cues/SpeechPackFile.h"
+#include "harness/PrivateXServer.h"
 #include "harness/TemporaryUserFolders.h"
-#include "harness/TolerantXErrors.h"
+#include "harness/XErrorLog.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 
 namespace
 {
@@ -50,6 +56,18 @@ void useTheBuildsSpeechPack()
 
     if (! speechPackFile().existsAsFile() && buildPack.existsAsFile())
         overrideSpeechPackFile (buildPack);
+}
+
+/** Whether rendering raised X errors that JUCE does not raise itself since the mark; writes them. */
+bool raisedXErrors (size_t mark, const juce::String& what)
+{
+    XErrorLog::syncJucesConnection();
+    const auto errors = XErrorLog::unexpectedSince (mark);
+
+    for (const auto& error : errors)
+        std::cerr << what << ": X error: " << XErrorLog::describe (error) << "\n";
+
+    return ! errors.empty();
 }
 
 bool matches (const juce::String& pattern, const juce::String& name)
@@ -130,8 +148,9 @@ int run (const Arguments& args)
     if (args.window)
     {
         const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (args.out));
+        const auto mark = XErrorLog::mark();
 
-        if (! writePng (renderWindow (args.spec), file))
+        if (! writePng (renderWindow (args.spec), file) || raisedXErrors (mark, file.getFileName()))
         {
             std::cerr << "cannot render or write " << file.getFullPathName() << "\n";
             return 1;
@@ -164,8 +183,9 @@ int run (const Arguments& args)
             continue;
 
         const auto file = folder.getChildFile (scene.name + ".png");
+        const auto mark = XErrorLog::mark();
 
-        if (writePng (scene.render(), file))
+        if (writePng (scene.render(), file) && ! raisedXErrors (mark, scene.name))
             ++written;
         else
         {
@@ -214,7 +234,24 @@ int main (int argc, char** argv)
     setenv ("LANG", "en_US.UTF-8", 1);
     workingDirectory.setAsCurrentWorkingDirectory();
 
-    installTolerantXErrorHandlers();
+    // A list needs no screen.
+    std::unique_ptr<PrivateXServer> server;
+
+    if (! args.list)
+    {
+        server = std::make_unique<PrivateXServer> (PrivateXServer::Screen {});
+
+        if (! server->isRunning())
+        {
+            std::cerr << "cuewright-snapshots: " << server->getError() << "\n";
+            root.deleteRecursively();
+            return 1;
+        }
+
+        setenv ("DISPLAY", server->getDisplayName().c_str(), 1);
+    }
+
+    XErrorLog::install();
 
     int result = 0;
     {
@@ -224,6 +261,7 @@ int main (int argc, char** argv)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
+    server.reset();
     root.deleteRecursively();
     return result;
 }

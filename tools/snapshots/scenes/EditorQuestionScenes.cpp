@@ -2,7 +2,7 @@
 // languages: the question before a dropped MIDI file replaces the stored
 // timeline, and the MIDI import notice (with the busy spinner under it, as
 // while the file is read). The dialogs are the real dialog windows the window
-// opens, so these scenes need a display (the test run's Xvfb).
+// opens, so these scenes need a display (the tool's own Xvfb).
 
 #include "SnapshotRegistry.h"
 #include "WindowSnapshot.h"
