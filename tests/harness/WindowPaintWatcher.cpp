@@ -135,12 +135,15 @@ void WindowPaintWatcher::watch (unsigned long window, unsigned long parent, bool
 
     XWindowAttributes attributes {};
 
-    if (XGetWindowAttributes (d, window, &attributes) != 0 && attributes.map_state != IsUnmapped)
+    if (XGetWindowAttributes (d, window, &attributes) != 0)
     {
         const std::lock_guard<std::mutex> held (lock);
         auto& record = windows[window];
 
-        if (record.mappedMs < 0.0)
+        // Not mapped yet when found: nothing can have been drawn into it before the watch began.
+        if (attributes.map_state == IsUnmapped)
+            record.seenMade = true;
+        else if (record.mappedMs < 0.0)
             record.mappedMs = nowMs();
     }
 }

@@ -40,7 +40,7 @@ private:
     struct Record
     {
         unsigned long parent = 0;
-        bool seenMade = false;  ///< made while watched (not found already there)
+        bool seenMade = false;  ///< made while watched, or found before it was first mapped
         double mappedMs = -1.0; ///< first mapped (watcher's clock)
         double paintedMs = -1.0; ///< first drawn into
         int order = 0;
