@@ -2,6 +2,7 @@
 // folder, as in the tests, so a benchmark never writes into the real user's folders.
 
 #include "harness/TemporaryUserFolders.h"
+#include "harness/TolerantXErrors.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -12,6 +13,10 @@ int main (int argc, char** argv)
                                                                 "cuewright-bench-");
     TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
+
+    // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an
+    // X error (a property set on a window already gone) must not end the process.
+    installTolerantXErrorHandlers();
 
     int result = 0;
     {

@@ -19,11 +19,12 @@
 
 #include "harness/MonoWavFile.h"
 
+#include "ProcessMeasures.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <chrono>
-#include <fstream>
 #include <malloc.h>
 
 namespace
@@ -61,24 +62,12 @@ namespace
         return timeline;
     }
 
-    juce::int64 procStatusKb (const char* field)
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-
-        while (std::getline (status, line))
-            if (line.rfind (field, 0) == 0)
-                return std::stoll (line.substr (std::strlen (field)));
-
-        return 0;
-    }
-
     /** Returns freed heap pages to the system, so that memory an earlier run left with the
         allocator cannot hide this run's needs, and restarts the high-water mark. */
     void resetPeakResidentMemory()
     {
         malloc_trim (0);
-        std::ofstream ("/proc/self/clear_refs") << "5";
+        ProcessMeasures::resetPeakMemory();
     }
 
     double secondsSince (std::chrono::steady_clock::time_point start)
@@ -191,7 +180,7 @@ namespace
         for (auto _ : state)
         {
             resetPeakResidentMemory();
-            const auto baseKb = procStatusKb ("VmRSS:");
+            const auto baseKb = (juce::int64) ProcessMeasures::statusKb ("VmRSS");
             const auto start = std::chrono::steady_clock::now();
 
             const auto cues = buildCueList (timeline, BarReadingMode::tactical, {}, {}, language);
@@ -204,7 +193,7 @@ namespace
                 state.SkipWithError ((voice.getLastError() + error).toRawUTF8());
 
             best = std::min (best, secondsSince (start));
-            peakKb = std::max (peakKb, procStatusKb ("VmHWM:") - baseKb);
+            peakKb = std::max (peakKb, (juce::int64) ProcessMeasures::statusKb ("VmHWM") - baseKb);
             cueCount = cues.size();
         }
 

@@ -18,51 +18,23 @@
 #include "cues/CueFiles.h"
 #include "harness/PlaybackProject.h"
 
+#include "ProcessMeasures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
-#include <fstream>
-#include <string>
 
 namespace
 {
+    using namespace ProcessMeasures;
+
     constexpr double rate = 48000.0;
     constexpr int bars = 600;                                   // 4/4 at 120 BPM: 2 s a bar, 20 minutes
     constexpr juce::int64 barLength = (juce::int64) (rate * 2.0);
     constexpr juce::int64 trackLength = barLength * bars;
-
-    double threadCpuMs()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-    }
-
-    /** A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read. */
-    double procStatusKb (const std::string& field)
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-
-        while (std::getline (status, line))
-            if (line.rfind (field + ":", 0) == 0)
-                return std::stod (line.substr (field.size() + 1));
-
-        return -1.0;
-    }
-
-    /** Starts a new peak of resident memory from what the process holds now (Linux). */
-    bool resetPeakMemory()
-    {
-        std::ofstream clear ("/proc/self/clear_refs");
-        clear << "5";
-        clear.flush();
-        return clear.good();
-    }
 
     SessionTimeline twentyMinutes()
     {
@@ -130,7 +102,7 @@ namespace
             return;
         }
 
-        if (! resetPeakMemory() || procStatusKb ("VmHWM") < 0.0)
+        if (! resetPeakMemory() || statusKb ("VmHWM") < 0.0)
         {
             state.SkipWithError ("this system gives no resettable peak of resident memory");
             return;
@@ -142,7 +114,7 @@ namespace
         for (auto _ : state)
         {
             resetPeakMemory();
-            const auto before = procStatusKb ("VmRSS");
+            const auto before = statusKb ("VmRSS");
             const auto started = std::chrono::steady_clock::now();
 
             auto cpu = threadCpuMs();
@@ -168,7 +140,7 @@ namespace
 
             messageMs = std::max (messageMs, spent);
             longestMs = std::max (longestMs, longest);
-            peakExtraMb = std::max (peakExtraMb, (procStatusKb ("VmHWM") - before) / 1024.0);
+            peakExtraMb = std::max (peakExtraMb, (statusKb ("VmHWM") - before) / 1024.0);
         }
 
         state.counters["messageThreadMs"] = messageMs;

@@ -1,5 +1,6 @@
 // MIDI import on arbitrary bytes: whatever the file holds, the import ends with either a valid
-// timeline whose bars run in order, or an error text, never both, and never crashes or hangs.
+// timeline whose bars run in order and that a restored plug-in state would take as it is, or an
+// error text, never both, and never crashes or hangs.
 //
 //   build-fuzz/fuzz/MidiImportFuzzer -dict=fuzz/MidiImportFuzzer.dict -max_total_time=120 <corpus>
 
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         if (timeline.barSampleMap[i].bar != timeline.barSampleMap[i - 1].bar + 1
             || timeline.barSampleMap[i].sample < timeline.barSampleMap[i - 1].sample)
             std::abort();
+
+    // What the user accepts, the project must restore.
+    if (! timeline.isConsistent() || timeline.totalBars > MidiImportLimits::maximumBars)
+        std::abort();
 
     return 0;
 }

@@ -175,8 +175,12 @@ public:
     void setMidiDropOverlayVisible (bool show);
     void requestMidiImport (const juce::String& path);
     /** Reads the file in the background and asks the import notice. `replacesSession`: the user
-        agreed to replace the stored timeline; it is cleared only once the new one is applied. */
+        agreed to replace the stored timeline; it is cleared only once the new one is applied. The
+        import belongs to the session of this moment (the processor's session generation): a
+        restore, a clear or a sample-rate change before it is applied abandons it. */
     void startMidiImport (const juce::String& path, bool replacesSession = false);
+    /** Tells the user that an import was abandoned because the session was overtaken. */
+    void showMidiImportOvertaken();
     void showMidiImportNotice (juce::int32 requestId);
     void onMidiImportNoticeResult (juce::int32 requestId, bool confirmed, bool optionTicked);
     void acceptImportNotice (juce::int32 requestId);

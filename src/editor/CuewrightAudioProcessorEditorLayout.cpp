@@ -471,6 +471,16 @@ void CuewrightAudioProcessorEditor::updateCustomStartBarControls()
     const auto alpha = on ? 1.0f : dimmedAlpha;
     customStartBarSlider.setEnabled (on);
 
+    // The bars the processor keeps: those of the timeline, or up to 9999 without one.
+    const auto status = processor.getStatus();
+    const auto maximum = status.hasTimeline ? juce::jmax (1, status.totalBars) : 9999;
+
+    if (maximum != lastSelectableBar (customStartBarSlider))
+        setBarSliderRange (customStartBarSlider, maximum);
+
+    if ((double) maximum < customStartBarSlider.getValue())
+        customStartBarSlider.setValue ((double) maximum, juce::dontSendNotification);
+
     for (auto* component : std::initializer_list<juce::Component*>{ &customStartBarSlider, &customStartBarLabel, &customStartBarPrefixLabel, &customStartBarSuffixLabel })
         component->setAlpha (alpha);
 }

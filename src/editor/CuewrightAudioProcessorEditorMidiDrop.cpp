@@ -7,11 +7,17 @@
 //
 // A replace keeps the stored session (timeline, cue files, loaded track, saved state) until the new
 // timeline is applied: a file that turns out bad or a cancelled notice leaves the song as it was.
+//
+// The user's answers are about the session of the moment they are asked. The host may replace it
+// meanwhile (a project reopened, an undo restoring an older state, another sample rate): an import
+// that outlives its session is abandoned with a message, never applied to a session the user was
+// not asked about.
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
 #include "editor/MidiImportResultDelivery.h"
 #include "engine/CuewrightAudioProcessor.h"
+#include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
 #include "support/UserPreferences.h"
@@ -146,6 +152,8 @@ void CuewrightAudioProcessorEditor::requestMidiImport (const juce::String& path)
         return;
     }
 
+    const auto askedAbout = processor.getSessionGeneration();
+
     showConfirmDialog (this,
                        palette,
                        scale,
@@ -153,12 +161,19 @@ void CuewrightAudioProcessorEditor::requestMidiImport (const juce::String& path)
                        textReplaceTimelineQuestion(),
                        textImport(),
                        textCancel(),
-                       [safeThis = SafeEditor (this), path] (bool confirmed)
+                       [safeThis = SafeEditor (this), path, askedAbout] (bool confirmed)
                        {
                            auto* editor = safeThis.getComponent();
 
                            if (editor == nullptr || ! confirmed)
                                return;
+
+                           // The timeline the user agreed to replace is no longer the stored one.
+                           if (editor->processor.getSessionGeneration() != askedAbout)
+                           {
+                               editor->showMidiImportOvertaken();
+                               return;
+                           }
 
                            editor->startMidiImport (path, true);
                        });
@@ -172,6 +187,7 @@ void CuewrightAudioProcessorEditor::startMidiImport (const juce::String& path, b
     record.requestId = requestId;
     record.path = path;
     record.replacesSession = replacesSession;
+    record.sessionGeneration = processor.getSessionGeneration();
     pendingImport = std::move (record);
 
     showBusyOverlay();
@@ -297,11 +313,19 @@ void CuewrightAudioProcessorEditor::finishMidiImport (PendingMidiImport record)
 
     if (record.error.isEmpty() && record.timeline.has_value())
     {
+        // Restored, cleared or re-rated since the user was asked (and the file was read at the old
+        // rate): nothing of it is touched.
+        if (processor.getSessionGeneration() != record.sessionGeneration)
+        {
+            showMidiImportOvertaken();
+            return;
+        }
+
         // The old session and its cue files go only now, for a timeline that replaces them.
         if (record.replacesSession)
             processor.clearSession();
 
-        processor.applyMidiImportResult (*record.timeline, record.path);
+        processor.applyMidiImportResult (std::move (*record.timeline), record.path);
         refreshStatus();
         repaintStatusArea();
 
@@ -318,4 +342,10 @@ void CuewrightAudioProcessorEditor::finishMidiImport (PendingMidiImport record)
                        textMidiImport(),
                        record.error.isNotEmpty() ? record.error : textImportedTimelineInvalid(),
                        textDismiss());
+}
+
+void CuewrightAudioProcessorEditor::showMidiImportOvertaken()
+{
+    DebugLog::instance().append ("MIDI import abandoned: the session changed while it waited", midiImportLogCategory);
+    showMessageDialog (this, palette, scale, textMidiImport(), textMidiImportOvertaken(), textDismiss());
 }

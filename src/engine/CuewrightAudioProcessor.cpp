@@ -75,7 +75,9 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
     if (playbackHeldThroughRelease.exchange (false) && ! isPlaybackBufferCurrentFor (sampleRate))
         dropPlaybackBuffer();
 
-    hostSampleRate = sampleRate;
+    // A decision the user took at the old rate (an import read at it) does not hold at the new one.
+    if (hostSampleRate.exchange (sampleRate) != sampleRate)
+        ++sessionGeneration;
 
     // The audio thread is not running while the host prepares.
     positionCarry.reset();

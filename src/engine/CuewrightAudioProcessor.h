@@ -149,7 +149,9 @@ public:
     void setSpeechVoicePack (SpeechVoicePack pack);
     void setAnnouncementLanguage (AnnouncementLanguage language);
 
-    /** Clamps the bar range against the stored timeline (custom start 0..9999, end 1..last bar). */
+    /** Clamps the bar range to the bars the window can show: with a stored timeline both custom
+        bars to 1..its last bar (the end at least the start when both are on), without one to
+        1..9999 (a switched-on end bar to 1). */
     BarAnnouncementOptions normaliseBarAnnouncementOptions (BarAnnouncementOptions options) const;
 
     /** The user's explicit choice; choosing the interface's language clears the override. */
@@ -198,6 +200,12 @@ public:
     /** The user's "clear": resetSession, then deletes the session's cue files. Message thread. */
     void clearSession();
 
+    /** Advanced whenever the session a question to the user was about is overtaken: its timeline
+        replaced or forgotten (a restore, a clear, an import, a record pass) or the engine's sample
+        rate changed. A decision taken against one value must not be acted on under another.
+        Any thread. */
+    juce::uint32 getSessionGeneration() const noexcept { return sessionGeneration.load(); }
+
     //==============================================================================
     // MIDI import
 
@@ -206,8 +214,9 @@ public:
     void importMidiFile (const juce::String& path, std::function<void (MidiImportResult)> callback);
 
     /** Stores an accepted imported timeline, logs the import and requests generation. Returns an
-        empty text. Message thread. */
-    juce::String applyMidiImportResult (const Timeline& timeline, const juce::String& path);
+        empty text. Message thread; takes time in step with the timeline only to take it over (the
+        import's table is logged from a background job). */
+    juce::String applyMidiImportResult (Timeline timeline, const juce::String& path);
 
     //==============================================================================
     // Generation and cue audio
@@ -312,6 +321,9 @@ private:
     bool showCueWaveform (const juce::String& path, juce::int64 hash, const juce::MemoryBlock& waveform);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
     void followEngineSampleRate();
+
+    /** "Sample rate differs…": advising a new record pass where one can run, else a new import. */
+    juce::String sampleRateMismatchMessage() const;
     void swapPlaybackBuffer (std::unique_ptr<juce::AudioBuffer<float>> next, const juce::String& sourcePath = {},
                              juce::int64 sourceHash = 0);
     void dropPlaybackBuffer();
@@ -380,6 +392,7 @@ private:
     std::atomic<bool> generationRunWorking { false };         // from the request that starts a run until its result
     std::atomic<juce::uint32> sessionEpoch { 0 };            // bumped whenever the session timeline is replaced
     std::atomic<juce::uint32> generationEpoch { 0 };         // the session a requested run belongs to
+    std::atomic<juce::uint32> sessionGeneration { 0 };       // see getSessionGeneration
     std::shared_ptr<ProcessorLifetime> lifetime { std::make_shared<ProcessorLifetime>() };
     JobThreads jobThreads;                                    // any thread; joined by the destructor
     std::atomic<bool> shuttingDown { false };                 // background work stopped (window closed)

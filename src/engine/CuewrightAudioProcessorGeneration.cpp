@@ -90,7 +90,7 @@ void CuewrightAudioProcessor::requestGeneration()
 
     if (engineRate > 0.0 && std::abs (engineRate - timeline->sampleRate) > 1.0)
     {
-        setStage (WorkflowState::Error, textSampleRateDiffers());
+        setStage (WorkflowState::Error, sampleRateMismatchMessage());
         return;
     }
 

@@ -13,6 +13,7 @@ void CuewrightAudioProcessor::storeSessionTimeline (SessionTimeline timeline)
     const auto normalised = normaliseBarOptionsFor (cueSettingsCopy().barOptions, timeline);
 
     ++sessionEpoch;
+    ++sessionGeneration;
     sessionTimeline.set (std::move (timeline));
     publishTimelineStatus();
 
@@ -27,7 +28,6 @@ void CuewrightAudioProcessor::publishTimelineStatus()
 
     const juce::ScopedLock sl (statusLock);
     status.hasTimeline = timeline->isValid();
-    status.timelineSummary = timeline->summaryText();
     status.barEventCount = timeline->barEventCount;
     status.tempoChangeCount = juce::jmax (0, (int) timeline->tempoChanges.size() - 1);
     status.timeSigChangeCount = juce::jmax (0, (int) timeline->timeSigChanges.size() - 1);
@@ -72,6 +72,7 @@ void CuewrightAudioProcessor::resetSession()
     }
 
     ++sessionEpoch;
+    ++sessionGeneration;
     sessionTimeline.set (SessionTimeline());
 
     {
@@ -83,7 +84,6 @@ void CuewrightAudioProcessor::resetSession()
         status.cueAudioLoading = false;
         status.cueWaveformReady = false;
         status.cueCount = 0;
-        status.timelineSummary = {};
         status.barEventCount = 0;
         status.tempoChangeCount = 0;
         status.timeSigChangeCount = 0;
@@ -136,7 +136,7 @@ void CuewrightAudioProcessor::importMidiFile (const juce::String& path, std::fun
     const auto started = launchBackgroundJob ([shared, window, path, sampleRate, callback]
     {
         auto result = importMidiTimeline (path, sampleRate);
-        ProcessorLifetime::postToWindow (shared, window, [callback, result = std::move (result)] { callback (result); });
+        ProcessorLifetime::postToWindow (shared, window, [callback, result = std::move (result)]() mutable { callback (std::move (result)); });
     });
 
     // The callback is always called once: a job that could not start reports the file unread.
@@ -144,15 +144,26 @@ void CuewrightAudioProcessor::importMidiFile (const juce::String& path, std::fun
         callback (MidiImportResult { std::nullopt, textCannotReadMidiFile() });
 }
 
-juce::String CuewrightAudioProcessor::applyMidiImportResult (const Timeline& timeline, const juce::String& path)
+juce::String CuewrightAudioProcessor::applyMidiImportResult (Timeline timeline, const juce::String& path)
 {
-    storeSessionTimeline (makeImportedSessionTimeline (timeline, juce::Time::currentTimeMillis()));
+    storeSessionTimeline (makeImportedSessionTimeline (std::move (timeline), juce::Time::currentTimeMillis()));
     setStage (WorkflowState::Recorded, textTimelineImportedFromMidi());
 
-    for (const auto& line : midiImportLogLines (path, timeline))
-        DebugLog::instance().append (line, midiImportLogCategory);
+    // The log lines list every bar and every change: a long timeline's take longer to write than
+    // the message thread may be held, so they are written from a job, from the stored snapshot.
+    // The log keeps only its newest lines, and only those are added.
+    const auto stored = getSessionTimeline();
 
-    if (getSessionTimeline()->isValid())
+    launchBackgroundJob ([stored, path]
+    {
+        const auto lines = midiImportLogLines (path, *stored);
+        auto& log = DebugLog::instance();
+
+        for (auto i = juce::jmax (0, lines.size() - DebugLog::maximumLines); i < lines.size(); ++i)
+            log.append (lines[i], midiImportLogCategory);
+    });
+
+    if (stored->isValid())
         requestGeneration();
 
     return {};

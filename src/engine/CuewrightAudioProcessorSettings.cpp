@@ -68,6 +68,13 @@ void CuewrightAudioProcessor::relocalizeStateMessage()
     }
 }
 
+juce::String CuewrightAudioProcessor::sampleRateMismatchMessage() const
+{
+    // Only a Steinberg host runs a record pass; elsewhere the timeline came from a MIDI file, and
+    // importing it again lays its bars out at the engine's rate.
+    return hostAllowsRecordPass (hostKind) ? textSampleRateDiffers() : textSampleRateDiffersImportAgain();
+}
+
 void CuewrightAudioProcessor::followEngineSampleRate()
 {
     // Playback stays silent while the engine runs at another rate than the track was made for
@@ -85,10 +92,10 @@ void CuewrightAudioProcessor::followEngineSampleRate()
 
     if (differs && status.state == WorkflowState::Ready)
     {
-        setStage (WorkflowState::Error, textSampleRateDiffers());
+        setStage (WorkflowState::Error, sampleRateMismatchMessage());
     }
     else if (! differs && status.state == WorkflowState::Error && status.outputWavPath.isNotEmpty()
-             && translateStatusMessage (status.stateMessage) == textSampleRateDiffers())
+             && translateStatusMessage (status.stateMessage) == sampleRateMismatchMessage())
     {
         // The track was kept through the mismatch (or a refused generation): it plays again.
         status.state = WorkflowState::Ready;
@@ -201,7 +208,11 @@ BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarAnnouncementOptions 
 
 BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarOptionsFor (BarAnnouncementOptions options, const Timeline& timeline)
 {
-    options.customStartBar = juce::jlimit (0, 9999, options.customStartBar);
+    // What is kept is what the window shows and the cues speak: the window's bar fields start at
+    // bar 1 and, with a timeline, end at its last bar. A start of 0 would have bar 1 spoken as "2"
+    // while the window shows 1; one past the last bar would silence every bar.
+    const auto lastBar = timeline.isValid() ? juce::jmax (1, timeline.totalBars) : 9999;
+    options.customStartBar = juce::jlimit (1, lastBar, options.customStartBar);
 
     if (options.useCustomEndBar)
     {
@@ -210,7 +221,7 @@ BarAnnouncementOptions CuewrightAudioProcessor::normaliseBarOptionsFor (BarAnnou
     }
     else
     {
-        options.customEndBar = options.customEndBar <= 0 ? 1 : juce::jmin (options.customEndBar, 9999);
+        options.customEndBar = juce::jlimit (1, lastBar, options.customEndBar);
     }
 
     if (options.useCustomStartBar && options.useCustomEndBar && options.customEndBar < options.customStartBar)
@@ -266,8 +277,11 @@ void CuewrightAudioProcessor::submitFeedbackReport (const juce::String& descript
     auto shared = lifetime;
     const auto window = lifetime->currentWindow();
     const auto started = launchBackgroundJob ([this, shared, window, description, diagnostics = std::move (diagnostics),
-                                               logText = std::move (logText), callback]
+                                               logText = std::move (logText), callback]() mutable
     {
+        // The summary lists every change of the timeline; it is made here, for the report, rather
+        // than on the message thread whenever a timeline is stored.
+        diagnostics.status.timelineSummary = diagnostics.timeline.summaryText();
         auto prepared = prepareFeedbackReport (description, diagnostics, logText);
 
         ProcessorLifetime::postToWindow (shared, window, [this, shared, window, description, prepared, callback]

@@ -130,6 +130,8 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         cueSettings = settings;
     }
 
+    const auto restoredBars = cueSettingsCopy().barOptions;
+
     bool ok = false;
     auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
 
@@ -148,6 +150,17 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     else
     {
         resetSession();
+    }
+
+    // The bar range as the window can show it, against the restored timeline or none (storing a
+    // timeline clamps it to its bars): what the window shows is what the next save writes. A
+    // custom start bar that moved no longer matches a track rendered with it.
+    const auto shownBars = normaliseBarOptionsFor (cueSettingsCopy().barOptions, *getSessionTimeline());
+    const auto trackOutOfDate = ok && restoredBars.useCustomStartBar && restoredBars.customStartBar != shownBars.customStartBar;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        cueSettings.barOptions = shownBars;
     }
 
     // A state names its session's cue slot whenever the session has one; without the key the
@@ -188,6 +201,12 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (candidate == juce::File() || ! candidate.existsAsFile())
     {
         clearRenderedCues();
+    }
+    else if (trackOutOfDate)
+    {
+        // Kept on disk in its slot, which the next generation rewrites.
+        clearRenderedCues();
+        setStage (WorkflowState::Recorded, textSettingsUpdated());
     }
     else
     {

@@ -311,7 +311,15 @@ namespace
             if (type == tempoType)
             {
                 if (const auto secondsPerQuarter = tempoSecondsPerQuarter (event.message))
-                    maps.tempos.push_back ({ event.tick, *secondsPerQuarter });
+                {
+                    // Of several tempo events on one tick only the last is ever in force: the others
+                    // last no time and move no sample, so they are not kept (a file may hold
+                    // millions of them on one tick).
+                    if (! maps.tempos.empty() && maps.tempos.back().tick == event.tick)
+                        maps.tempos.back().secondsPerQuarter = *secondsPerQuarter;
+                    else
+                        maps.tempos.push_back ({ event.tick, *secondsPerQuarter });
+                }
             }
             else if (type == timeSignatureType)
             {
@@ -466,8 +474,9 @@ std::optional<MarkerBarBeat> parseMarkerBarBeat (const juce::String& text)
 //==============================================================================
 MidiImportResult importMidiTimeline (const juce::String& path, double sampleRate)
 {
-    // A NaN or infinite rate is no more usable than a negative one.
-    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    // A rate no host runs at (NaN, infinite, negative, or beyond what any audio interface offers)
+    // would give a timeline the project cannot restore.
+    if (! Timeline::isUsableSampleRate (sampleRate))
         return failure (textProjectSampleRateInvalid());
 
     if (path.isEmpty())
@@ -613,6 +622,18 @@ MidiImportResult importMidiTimeline (const juce::String& path, double sampleRate
     if (! CueTrackLimits::fits (timeline))
         return failure (textTimelineTooLongAt (sampleRate));
 
+    // What the user accepts is saved with the project and must come back from it: the tempo
+    // changes within what a restore takes (so many a bar), and few enough in all that the saved
+    // project stays small and quick to save.
+    const auto tempoChanges = static_cast<juce::int64> (timeline.tempoChanges.size());
+
+    if (tempoChanges > timeline.spannedBars() * Timeline::maximumTempoChangesPerBar || tempoChanges > MidiImportLimits::maximumTempoChanges)
+        return failure (textMidiTooManyTempoChanges (Timeline::maximumTempoChangesPerBar, MidiImportLimits::maximumTempoChanges));
+
+    // The restore's own test, so that whatever is accepted here is restored as it was saved.
+    if (! timeline.isConsistent())
+        return failure (textImportedTimelineInvalid());
+
     MidiImportResult result;
     result.timeline = std::move (timeline);
     return result;
@@ -641,12 +662,12 @@ juce::StringArray midiImportLogLines (const juce::String& path, const Timeline& 
     return lines;
 }
 
-SessionTimeline makeImportedSessionTimeline (const Timeline& timeline, juce::int64 recordedAtMs)
+SessionTimeline makeImportedSessionTimeline (Timeline timeline, juce::int64 recordedAtMs)
 {
     SessionTimeline session;
-    static_cast<Timeline&> (session) = timeline;
+    static_cast<Timeline&> (session) = std::move (timeline);
     session.recordedAtMs = recordedAtMs;
-    session.barEventCount = static_cast<juce::int32> (std::min<size_t> (timeline.barSampleMap.size(),
+    session.barEventCount = static_cast<juce::int32> (std::min<size_t> (session.barSampleMap.size(),
                                                                         static_cast<size_t> (std::numeric_limits<juce::int32>::max())));
     return session;
 }

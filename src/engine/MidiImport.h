@@ -36,6 +36,13 @@ struct MidiImportLimits
     /** Bars from tick 0 to the last event, bars before bar 1 included ("Imported timeline is
         invalid" beyond). */
     static constexpr juce::int64 maximumBars = 200'000;
+
+    /** Tempo changes of the timeline, after those that change nothing are left out (besides
+        Timeline::maximumTempoChangesPerBar on average over its bars). Every one is saved with the
+        project, whenever the host saves it: at this many the state grows by about 4.5 MB and takes
+        a few tenths of a second to write. A ramp written as a tempo event on every 64th note
+        through 780 bars of 4/4 (26 minutes at 120 BPM) fits. */
+    static constexpr juce::int64 maximumTempoChanges = 50'000;
 };
 
 /** One event of a file with its time stamp in file ticks (truncated to an integer). */
@@ -59,11 +66,17 @@ struct MarkerBarBeat
     time signature when none lies at tick 0, else at tick 0; the bars before it are numbered 0, -1,
     and so on. Without tempo events the file runs at 120 BPM; without time signatures in 4/4.
 
-    Errors (in the interface language of the moment): a sample rate that is not positive; an empty
-    path, a folder or no file ("MIDI file not found"); a file that cannot be opened or read, or is
-    beyond MidiImportLimits; not a Standard MIDI File; SMPTE time division; no events; no bar; a
-    timeline that is not valid or beyond MidiImportLimits::maximumBars; a timeline longer than a
-    cue track can hold at `sampleRate` (CueTrackLimits, the bound generation applies).
+    Of several tempo events on one tick only the last is kept (the others move no sample).
+
+    Errors (in the interface language of the moment): a sample rate no host runs at
+    (Timeline::isUsableSampleRate); an empty path, a folder or no file ("MIDI file not found"); a
+    file that cannot be opened or read, or is beyond MidiImportLimits; not a Standard MIDI File;
+    SMPTE time division; no events; no bar; a timeline that is not valid or beyond
+    MidiImportLimits::maximumBars; more tempo changes than Timeline::maximumTempoChangesPerBar on
+    average or MidiImportLimits::maximumTempoChanges in all; a timeline longer than a cue track can
+    hold at `sampleRate` (CueTrackLimits, the bound generation applies); a timeline the plug-in
+    state would not restore as it is (Timeline::isConsistent). So whatever is accepted is saved
+    and restored as the same timeline.
 
     Touches nothing but the file: safe on any thread. Blocks while it reads the file.
 */
@@ -103,4 +116,4 @@ juce::StringArray midiImportLogLines (const juce::String& path, const Timeline& 
 
 /** The session timeline an accepted import stores: the timeline, `recordedAtMs` (milliseconds
     since 1970 UTC) and one bar event per entry of its bar-to-sample map. */
-SessionTimeline makeImportedSessionTimeline (const Timeline& timeline, juce::int64 recordedAtMs);
+SessionTimeline makeImportedSessionTimeline (Timeline timeline, juce::int64 recordedAtMs);

@@ -10,6 +10,9 @@ struct ProcessorStatus
     WorkflowState state = WorkflowState::Idle;
     CueSettings settings;
     bool hasTimeline = false;
+    /** The stored timeline's SessionTimeline::summaryText, made only for a feedback report's copy
+        (it lists every change, and a long timeline's takes longer than the message thread may be
+        held); empty in the published status. */
     juce::String timelineSummary;
     juce::String stateMessage;
     juce::int32 barEventCount = 0;

@@ -131,8 +131,10 @@ SessionTimeline readTimelineJson (const juce::var& json, bool& ok)
         return timeline;
 
     // Missing keys read as 0, on purpose also for the sample rate and the start bar: a record
-    // without them is not a timeline this writer made.
-    timeline.sampleRate = readDouble (root->getProperty ("sampleRate"));
+    // without them is not a timeline this writer made. Nor is one whose rate is not a number
+    // ("44100" as a string): every position in it is counted at that rate.
+    const auto rate = root->getProperty ("sampleRate");
+    timeline.sampleRate = rate.isDouble() || rate.isInt() || rate.isInt64() ? readDouble (rate) : 0.0;
     timeline.totalSamples = readInt64 (root->getProperty ("totalSamples"));
     timeline.analysisStartSample = readInt64 (root->getProperty ("analysisStartSample"));
     timeline.recordedAtMs = readInt64 (root->getProperty ("recordedAtMs"));

@@ -72,10 +72,25 @@ struct Timeline
           slowest tempo and the longest signature the timeline holds (tempos below 1 BPM count as
           1 BPM, signatures beyond 1020 quarter notes as 1020), plus one second for the host's
           last audio block.
+        - a sample rate a host can run (isUsableSampleRate).
         The bar count itself is the caller's to bound. */
     bool isConsistent() const;
 
     static constexpr int maximumTempoChangesPerBar = 64;
+
+    /** The bars the timeline spans, counted as isConsistent counts them: from the earliest of bar
+        1, analysisStartBar and the bar map's first bar (count-in bars included) to totalBars. */
+    juce::int64 spannedBars() const noexcept;
+
+    /** The rates hosts and audio interfaces run at lie between these: 8 kHz is the lowest any of
+        them offers (speech and telephone rates), 768 kHz the highest (sixteen times 48 kHz). A
+        timeline at a rate outside them was not made by a host, and positions at such a rate
+        (1e300 samples a second) are no positions at all. */
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+
+    /** Finite and between lowestSampleRate and highestSampleRate, both included. */
+    static bool isUsableSampleRate (double rate) noexcept { return rate >= lowestSampleRate && rate <= highestSampleRate; }
 
     //==============================================================================
     // Queries shared by the cue planner, the cue renderer and cue playback. Bars are 1-based,
@@ -163,7 +178,8 @@ struct SessionTimeline : Timeline
 /** The timeline as a JSON object ("version" 1). */
 juce::var writeTimelineJson (const SessionTimeline& timeline);
 
-/** Reads the JSON form back; `ok` tells whether the result is a valid timeline. */
+/** Reads the JSON form back; `ok` tells whether the result is a valid timeline. Missing keys read
+    as 0, and so does a sample rate that is not a JSON number. */
 SessionTimeline readTimelineJson (const juce::var& json, bool& ok);
 
 /** 120.004 gives "120", 97.46 gives "97.5". */

@@ -34,18 +34,24 @@ namespace
     }
 } // namespace
 
-bool Timeline::isConsistent() const
+juce::int64 Timeline::spannedBars() const noexcept
 {
-    if (! isValid() || ! std::isfinite (sampleRate))
-        return false;
-
     auto firstBar = (juce::int64) std::min<juce::int32> (1, analysisStartBar);
 
     if (! barSampleMap.empty())
         firstBar = std::min<juce::int64> (firstBar, barSampleMap.front().bar);
 
+    return (juce::int64) totalBars - firstBar + 1;
+}
+
+bool Timeline::isConsistent() const
+{
+    if (! isValid() || ! isUsableSampleRate (sampleRate))
+        return false;
+
     const juce::int64 lastBar = totalBars;
-    const auto bars = lastBar - firstBar + 1;
+    const auto bars = spannedBars();
+    const auto firstBar = lastBar - bars + 1;
 
     for (size_t i = 1; i < barSampleMap.size(); ++i)
         if (barSampleMap[i].bar <= barSampleMap[i - 1].bar || barSampleMap[i].sample < barSampleMap[i - 1].sample)

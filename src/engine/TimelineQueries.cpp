@@ -375,8 +375,19 @@ void Timeline::prepareQueries()
     // One entry per distinct bar, holding the bar's first entry in list order (a stable sort keeps
     // it first) and the smallest sample of all later bars, so any order of the map gives the walk's
     // answers.
-    std::vector<BarSample> byBar (barSampleMap);
-    std::stable_sort (byBar.begin(), byBar.end(), [] (const BarSample& a, const BarSample& b) { return a.bar < b.bar; });
+    // The builders write the map in bar order, so it is sorted only when it is not (a copy of a long
+    // map costs more than the walk).
+    const auto byBarOrder = [] (const BarSample& a, const BarSample& b) { return a.bar < b.bar; };
+    std::vector<BarSample> sorted;
+
+    if (! std::is_sorted (barSampleMap.begin(), barSampleMap.end(), byBarOrder))
+    {
+        sorted = barSampleMap;
+        std::stable_sort (sorted.begin(), sorted.end(), byBarOrder);
+    }
+
+    const auto& byBar = sorted.empty() ? barSampleMap : sorted;
+    prepared.barStarts.reserve (byBar.size());
 
     for (size_t i = 0; i < byBar.size(); ++i)
         if (i == 0 || byBar[i].bar != byBar[i - 1].bar)

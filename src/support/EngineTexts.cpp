@@ -43,6 +43,7 @@ juce::String textGeneratingSpeech()            { return pickText ("正在生成�
 juce::String textGenerationComplete()          { return pickText ("生成完成，请播放", "Generation complete — press play"); }
 juce::String textSpeechGenerationFailed()      { return pickText ("语音生成失败", "Speech generation failed"); }
 juce::String textSampleRateDiffers()           { return pickText ("采样率与录制时不同，请重新录制", "Sample rate differs from recording — please re-record"); }
+juce::String textSampleRateDiffersImportAgain() { return pickText ("采样率与导入 MIDI 时不同，请重新导入 MIDI 文件", "Sample rate differs from the MIDI import — please import the MIDI file again"); }
 juce::String textSettingsUpdated()             { return pickText ("设置已更新，请点击「生成报号」重新生成", "Settings updated — click \"Generate Cues\" to regenerate"); }
 juce::String textClickGenerateCues()           { return pickText (clickGenerateCuesChinese, clickGenerateCuesEnglish); }
 juce::String textPlayStartToFinish()           { return pickText ("请从头到尾播放，或仅播放有修改的段落", "Play from start to finish, or play only the changed sections"); }
@@ -67,6 +68,22 @@ juce::String textSmpteMidiNotSupported()       { return pickText ("暂不支持 
 juce::String textProjectSampleRateInvalid()    { return pickText ("工程采样率无效", "Project sample rate is invalid"); }
 juce::String textCannotDeriveBarsFromMidi()    { return pickText ("无法从 MIDI 推导小节", "Cannot derive bars from MIDI"); }
 juce::String textImportedTimelineInvalid()     { return pickText ("导入的时间轴无效", "Imported timeline is invalid"); }
+
+juce::String textMidiImportOvertaken()
+{
+    return pickText ("导入期间工程已重新载入或采样率已改变，未导入任何内容，请重新拖入 MIDI 文件",
+                     "The project was reloaded or its sample rate changed during the import — nothing was imported; please drop the MIDI file again");
+}
+
+juce::String textMidiTooManyTempoChanges (int maximumPerBar, juce::int64 maximumInAll)
+{
+    const juce::String perBar (maximumPerBar), inAll (maximumInAll);
+
+    if (isEnglishUi())
+        return "MIDI file has too many tempo changes (at most " + perBar + " per bar on average and " + inAll + " in all)";
+
+    return utf8 ("MIDI 文件的速度变化过多（平均每小节最多 ") + perBar + utf8 (" 个，总共最多 ") + inAll + utf8 (" 个）");
+}
 
 juce::String textMidiTimelineTooLong (juce::int64 maximumMinutes, juce::int64 sampleRateHz)
 {
@@ -266,6 +283,7 @@ juce::String translateStatusMessage (const juce::String& message)
     static const PhraseRule phraseRules[] = {
         { "无效的时间轴", "Invalid timeline", textInvalidTimelineLength },
         { "与录制时不同", "differs from recording", textSampleRateDiffers },
+        { "与导入 MIDI 时不同", "differs from the MIDI import", textSampleRateDiffersImportAgain },
         { "录制失败", "Recording failed", textRecordingFailed },
         { "语音生成失败", "Speech generation failed", textSpeechGenerationFailed },
         { "语音生成", "generation failed", textSpeechGenerationFailed },

@@ -28,6 +28,10 @@ juce::String textGeneratingSpeech();
 juce::String textGenerationComplete();
 juce::String textSpeechGenerationFailed();
 juce::String textSampleRateDiffers();
+
+/** The rate mismatch where no record pass can run (the timeline came from a MIDI file): advises
+    importing the file again instead of recording. */
+juce::String textSampleRateDiffersImportAgain();
 juce::String textSettingsUpdated();
 juce::String textClickGenerateCues();
 
@@ -52,6 +56,14 @@ juce::String textSmpteMidiNotSupported();
 juce::String textProjectSampleRateInvalid();
 juce::String textCannotDeriveBarsFromMidi();
 juce::String textImportedTimelineInvalid();
+
+/** A MIDI import abandoned because the session it was asked about was replaced or cleared, or the
+    engine's sample rate changed, before it could be applied. */
+juce::String textMidiImportOvertaken();
+
+/** The file's timeline has more tempo changes than the project can keep: "MIDI file has too many
+    tempo changes (at most 64 per bar on average and 50000 in all)". */
+juce::String textMidiTooManyTempoChanges (int maximumPerBar, juce::int64 maximumInAll);
 
 /** The file's timeline is longer than a cue track can hold at the project's sample rate:
     "MIDI timeline is too long to generate cues (at most 13 h 31 min at 44100 Hz)". */

@@ -256,9 +256,36 @@ TEST_F (EditorStatus, TheBarSlidersKeepAValidRangeAndOfferOnlyTheTimelinesBarsIn
         end.setValue (step.lastEndBar + 0.6, juce::dontSendNotification);
         EXPECT_EQ (end.getValue(), (double) step.lastEndBar);
 
+        // The start bar likewise, up to 9999 without a timeline.
+        const auto lastStartBar = window.processor().getStatus().hasTimeline ? (double) step.lastEndBar : 9999.0;
         start.setValue (20000.0, juce::dontSendNotification);
-        EXPECT_EQ (start.getValue(), 9999.0);
+        EXPECT_EQ (start.getValue(), lastStartBar);
         start.setValue (1.0, juce::dontSendNotification);
+    }
+}
+
+TEST_F (EditorStatus, RestoredCustomBarsAreShownAsTheyAreStored)
+{
+    HeadlessEditor window;
+    auto& editor = window.editor();
+    auto& processor = window.processor();
+    const auto recording = juce::JSON::toString (writeTimelineJson (makeImportedSessionTimeline (steadyTimeline (16), 0)), true);
+
+    for (const juce::String start : { "17", "0", "2147483647", "9" })
+    {
+        SCOPED_TRACE (start);
+        const auto state = R"({"render": {"announceBars": true, "useCustomStartBar": true, "customStartBar": )" + start
+                           + R"(, "useCustomEndBar": true, "customEndBar": 17}, "recording": )" + recording + "}";
+        processor.setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+        editor.refreshStatus();
+
+        const auto stored = processor.getStatus().settings.barOptions;
+        EXPECT_EQ (Access::customStartBarSlider (editor).getValue(), (double) stored.customStartBar);
+        EXPECT_EQ (Access::customEndBarSlider (editor).getValue(), (double) stored.customEndBar);
+        EXPECT_TRUE (Access::useCustomStartBarToggle (editor).getToggleState());
+        EXPECT_TRUE (Access::useCustomEndBarToggle (editor).getToggleState());
+        EXPECT_EQ (stored.customStartBar, start == "9" ? 9 : start == "0" ? 1 : 16);
+        EXPECT_EQ (stored.customEndBar, 16);
     }
 }
 

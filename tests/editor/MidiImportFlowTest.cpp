@@ -15,10 +15,14 @@
 #include "harness/LocalHttpServer.h"
 #include "harness/ManualEditorClock.h"
 #include "harness/MessagePump.h"
+#include "harness/PlaybackProject.h"
+#include "harness/ProcessorSettling.h"
 #include "harness/SimulatedHost.h"
 #include "harness/SmfTrack.h"
+#include "harness/SteadyTimeline.h"
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
+#include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
 #include "support/ProductInfo.h"
@@ -28,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -157,6 +163,31 @@ struct MidiDropUnderADialogOnDesktop : WindowQuestions
 struct SettingsRequestResultsOnDesktop : WindowQuestions
 {
 };
+struct OvertakenImportOnDesktop : WindowQuestions
+{
+};
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock bytes;
+    f.loadFileAsData (bytes);
+    return bytes;
+}
+
+/** A 12-bar song with its rendered cue track in slot 2, as a host restores a project: a short
+    tone on every bar. */
+bool restoreTwelveBarSong (CuewrightAudioProcessor& processor)
+{
+    const auto timeline = makeImportedSessionTimeline (steadyTimeline (12), 1770000000000);
+    juce::AudioBuffer<float> track (1, (int) timeline.totalSamples);
+    track.clear();
+
+    for (int bar = 0; bar < 12; ++bar)
+        for (int i = 0; i < 4800; ++i)
+            track.setSample (0, bar * 96000 + i, 0.5f * (float) std::sin (i * 0.115));
+
+    return writeCueTrack (2, track, timeline.sampleRate, 16) != juce::File() && restoreSessionWithCueTrack (processor, timeline, 2);
+}
 } // namespace
 
 TEST_F (MidiImportNoticeOnDesktop, ResultAndAnswerJoinInEitherOrderAndACancelDropsTheImport)
@@ -883,4 +914,156 @@ TEST_F (SettingsRequestResultsOnDesktop, TheAutomaticUpdateOfferIsShownOncePerWi
     e.onUpdateCheckResult (result (true, "1.7.0"));
     MessagePump::deliverPosted();
     EXPECT_TRUE (DialogDriver::openDialogs().empty());
+}
+
+TEST_F (OvertakenImportOnDesktop, AnImportWhoseSessionTheHostReplacedIsAbandonedAndTheHostsSessionIsLeftAlone)
+{
+    enum class Before
+    {
+        noTimeline,
+        sixteenBarSong
+    };
+
+    enum class While
+    {
+        theNoticeIsUp,
+        theReplaceQuestionIsUp
+    };
+
+    struct Row
+    {
+        const char* name;
+        Before before;
+        While when;
+        std::function<bool (CuewrightAudioProcessor&)> hostDoes;
+        bool abandoned;
+        int barsAfter;
+    };
+
+    const auto restoreTwelve = [] (CuewrightAudioProcessor& p)
+    { return restoreTwelveBarSong (p); };
+
+    const Row rows[] = {
+        { "no timeline, a drop, a 12-bar song restored while the notice is up", Before::noTimeline, While::theNoticeIsUp, restoreTwelve, true, 12 },
+        { "Import answered for a 16-bar song, a 12-bar song restored while the notice is up", Before::sixteenBarSong, While::theNoticeIsUp, restoreTwelve, true, 12 },
+        { "a 12-bar song restored while the replace question is up", Before::sixteenBarSong, While::theReplaceQuestionIsUp, restoreTwelve, true, 12 },
+        { "Import answered, the host's rate changed to 44.1 kHz while the notice is up", Before::sixteenBarSong, While::theNoticeIsUp, [] (CuewrightAudioProcessor& p)
+          { p.prepareToPlay (44100.0, 512); return true; },
+          true,
+          16 },
+        { "no timeline, the host's rate changed while the notice is up", Before::noTimeline, While::theNoticeIsUp, [] (CuewrightAudioProcessor& p)
+          { p.prepareToPlay (44100.0, 512); return true; },
+          true,
+          0 },
+        { "the session cleared while the notice is up", Before::sixteenBarSong, While::theNoticeIsUp, [] (CuewrightAudioProcessor& p)
+          { p.clearSession(); return true; },
+          true,
+          0 },
+        { "the host prepares again at the same rate: the import goes ahead", Before::sixteenBarSong, While::theNoticeIsUp, [] (CuewrightAudioProcessor& p)
+          { p.prepareToPlay (48000.0, 512); return true; },
+          false,
+          8 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TearDown();
+        openWindow (true);
+        auto& e = editor();
+        auto& p = processor();
+
+        if (row.before == Before::sixteenBarSong)
+        {
+            ASSERT_TRUE (putWindowInState (p, e, ShownState::ready, 16));
+            e.refreshStatus();
+        }
+
+        drop (midiFile ("song.mid"));
+
+        if (row.before == Before::sixteenBarSong)
+        {
+            ASSERT_EQ (shownMessage(), textReplaceTimelineQuestion());
+
+            if (row.when == While::theReplaceQuestionIsUp)
+            {
+                ASSERT_TRUE (row.hostDoes (p));
+            }
+
+            clickOn (textImport());
+        }
+
+        if (row.when == While::theNoticeIsUp)
+        {
+            ASSERT_TRUE (MessagePump::runUntil ([]
+                                                { return DialogDriver::openDialogs().size() == 1 && shownMessage() == textMidiImportNoticeBody(); },
+                                                2000));
+            ASSERT_TRUE (MessagePump::runUntil ([&]
+                                                { return resultStored(); },
+                                                10000));
+            ASSERT_TRUE (row.hostDoes (p));
+        }
+
+        // What the host left: the session, its cue track and its saved state.
+        const auto hostsStatus = p.getStatus();
+        const auto hostsState = [&]
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            return block.toString();
+        }();
+        const juce::File hostsTrack (hostsStatus.outputWavPath);
+        const auto hostsTrackBytes = bytesOf (hostsTrack);
+
+        if (row.when == While::theNoticeIsUp)
+        {
+            clickOn (textContinueImport());
+            MessagePump::runUntil ([&]
+                                   { return ! Access::pendingImport (e).has_value(); },
+                                   10000);
+            ASSERT_TRUE (settleProcessor (p));
+            clock.advance (300);
+            EXPECT_FALSE (Access::busyOverlayShown (e));
+        }
+
+        if (! row.abandoned)
+        {
+            ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
+            EXPECT_EQ (p.getStatus().totalBars, row.barsAfter);
+            EXPECT_GT (p.getGenerationRunId(), 0);
+            continue;
+        }
+
+        ASSERT_TRUE (MessagePump::runUntil ([]
+                                            { return DialogDriver::openDialogs().size() == 1; },
+                                            2000));
+        EXPECT_EQ (shownMessage(), textMidiImportOvertaken());
+        EXPECT_TRUE (DebugLog::instance().getText().contains ("MIDI import abandoned"));
+        clickOn (textDismiss());
+        ASSERT_TRUE (DialogDriver::waitUntilNoneExists());
+        ASSERT_TRUE (settleProcessor (p));
+
+        // Nothing of the host's session was cleared, replaced or rendered into.
+        const auto status = p.getStatus();
+        EXPECT_EQ (status.hasTimeline, row.barsAfter > 0);
+
+        if (row.barsAfter > 0)
+        {
+            EXPECT_EQ (status.totalBars, row.barsAfter);
+        }
+
+        EXPECT_EQ (status.state, hostsStatus.state);
+        EXPECT_EQ (status.outputWavPath, hostsStatus.outputWavPath);
+        EXPECT_EQ (p.getGenerationRunId(), 0) << "nothing is generated";
+        EXPECT_EQ ([&]
+                   { juce::MemoryBlock b; p.getStateInformation (b); return b.toString(); }(),
+                   hostsState)
+            << "the host saves its own session";
+
+        if (hostsStatus.outputWavPath.isNotEmpty())
+        {
+            ASSERT_TRUE (hostsTrack.existsAsFile());
+            EXPECT_TRUE (bytesOf (hostsTrack) == hostsTrackBytes) << "the cue track is untouched";
+        }
+    }
 }

@@ -157,14 +157,14 @@ namespace
           },
           { { { 1, 0 }, { 2, 86400 }, { 3, 172800 }, { 4, 259200 } }, 259201, { { 1, 1.0, 100.0, 100.0 } }, { { 1, 4, 4 }, { 1, 6, 8 } }, 48000.0 } },
 
-        { "tempo events of several tracks on one tick apply in track order",
+        { "of tempo events of several tracks on one tick the last in track order is kept",
           [] {
               SmfTrack conductor, other;
               conductor.tempo (0, 500000).timeSignature (0, 4, 2).tempo (1920, 1000000).endOfTrack (1920);
               other.tempo (1920, 666667).noteOn (1920, 60).noteOff (5760, 60).endOfTrack (5760);
               return makeStandardMidiFile (1, ppq480, { conductor, other });
           },
-          { { { 1, 0 }, { 2, 88200 }, { 3, 205800 }, { 4, 323400 } }, 323401, { { 1, 1.0, 120.0, 120.0 }, { 2, 1.0, 60.0, 60.0 }, { 2, 1.0, 60.0 / 0.666667, 60.0 / 0.666667 } }, { { 1, 4, 4 } } } },
+          { { { 1, 0 }, { 2, 88200 }, { 3, 205800 }, { 4, 323400 } }, 323401, { { 1, 1.0, 120.0, 120.0 }, { 2, 1.0, 60.0 / 0.666667, 60.0 / 0.666667 } }, { { 1, 4, 4 } } } },
 
         { "format 2 tracks are merged like format 1",
           [] {
@@ -211,14 +211,6 @@ namespace
               return makeStandardMidiFile (1, ppq480, { conductor, notes });
           },
           { { { 1, 0 }, { 2, 88200 }, { 3, 176400 } }, 176401, { { 1, 1.0, 120.0, 120.0 } }, { { 1, 4, 4 } } } },
-
-        { "a bar of length 0 at tick 0 ends the walk after one bar",
-          [] {
-              SmfTrack conductor;
-              conductor.timeSignature (0, 1, 20).endOfTrack (0);
-              return makeStandardMidiFile (1, 1, { conductor, notesUntil (100) });
-          },
-          { { { 1, 0 } }, 2205000, { { 1, 1.0, 120.0, 120.0 } }, { { 1, 4, 4 }, { 1, 1, 1 << 20 } } } },
     };
 
     struct MidiImportTimelines : ::testing::TestWithParam<TimelineCase>
@@ -323,8 +315,27 @@ namespace
         return makeStandardMidiFile (1, ppq480, { conductor });
     }
 
+    /** `count` tempo events alternating 120 and 121 BPM, `ticksApart` ticks apart from tick 0, in
+        4/4 at 480 ppq, the file ending at `lastTick`. */
+    Bytes tempoEventsFile (int count, juce::int64 ticksApart, juce::int64 lastTick)
+    {
+        SmfTrack conductor;
+        conductor.timeSignature (0, 4, 2);
+
+        for (int i = 0; i < count; ++i)
+            conductor.tempoBpm (i * ticksApart, i % 2 == 0 ? 120.0 : 121.0);
+
+        conductor.endOfTrack (lastTick);
+        return makeStandardMidiFile (1, ppq480, { conductor });
+    }
+
+    juce::String tooManyTempoChanges() { return textMidiTooManyTempoChanges (Timeline::maximumTempoChangesPerBar, MidiImportLimits::maximumTempoChanges); }
+
     const FailureCase failureCases[] = {
         { "a sample rate of 0", [] { return importBytes (simpleFile(), 0.0); }, textProjectSampleRateInvalid },
+        { "a sample rate below any host's, 7999 Hz", [] { return importBytes (simpleFile(), 7999.0); }, textProjectSampleRateInvalid },
+        { "a sample rate above any host's, 768001 Hz", [] { return importBytes (simpleFile(), 768001.0); }, textProjectSampleRateInvalid },
+        { "a sample rate of 1e300 Hz", [] { return importBytes (simpleFile(), 1.0e300); }, textProjectSampleRateInvalid },
         { "a negative sample rate", [] { return importBytes (simpleFile(), -48000.0); }, textProjectSampleRateInvalid },
         { "a sample rate that is not a number", [] { return importBytes (simpleFile(), std::numeric_limits<double>::quiet_NaN()); }, textProjectSampleRateInvalid },
         { "an infinite sample rate", [] { return importBytes (simpleFile(), std::numeric_limits<double>::infinity()); }, textProjectSampleRateInvalid },
@@ -384,6 +395,20 @@ namespace
               return importBytes (makeStandardMidiFile (1, 1, { conductor, notesUntil (3840) }));
           },
           textImportedTimelineInvalid },
+        { "520 tempo events in four bars (five with the bar at the last tick): more than 64 a bar",
+          [] { return importBytes (tempoEventsFile (520, 14, 4 * 1920)); },
+          tooManyTempoChanges },
+        { "a tempo event on every tick of four bars", [] { return importBytes (tempoEventsFile (4 * 1920, 1, 4 * 1920)); }, tooManyTempoChanges },
+        { "50,001 tempo changes in 1000 bars, 50 a bar",
+          [] { return importBytes (tempoEventsFile (50'001, 38, 1000 * 1920)); },
+          tooManyTempoChanges },
+        { "a bar of length 0 at tick 0 and a file lasting 50 s: no bar to hold that length",
+          [] {
+              SmfTrack conductor;
+              conductor.timeSignature (0, 1, 20).endOfTrack (0);
+              return importBytes (makeStandardMidiFile (1, 1, { conductor, notesUntil (100) }));
+          },
+          textImportedTimelineInvalid },
         { "100,000 tempo events one a beat: longer than a cue track holds at 44.1 kHz",
           [] { return importBytes (tempoOnEveryBeatFile()); },
           [] { return textMidiTimelineTooLong (13 * 60 + 31, 44100); } },
@@ -425,21 +450,106 @@ TEST (MidiImport, ErrorTextFollowsTheInterfaceLanguage)
 
 TEST (MidiImport, ATimelineIsAcceptedUpToTheLongestCueTrackAndRefusedOneSampleBeyond)
 {
-    // Four quarter notes at 120 BPM last exactly 2 s, all inside one bar of 8/4: at half the
-    // longest track per second the timeline ends on the last sample a cue track can hold.
+    // 2800 quarter notes at 60 BPM (one tick each) last exactly 2800 s, the last event inside the
+    // last bar of 3/4: at the rate that puts the longest track into 2800 s the timeline ends on
+    // the last sample a cue track can hold.
     SmfTrack track;
-    track.tempo (0, 500000).timeSignature (0, 8, 2).endOfTrack (1920);
-    const auto oneBar = makeStandardMidiFile (0, ppq480, { track });
-    const auto fittingRate = (double) CueTrackLimits::maximumSamples / 2.0;
+    track.tempo (0, 1000000).timeSignature (0, 3, 2).endOfTrack (2800);
+    const auto file = makeStandardMidiFile (0, 1, { track });
+    const auto fittingRate = (double) CueTrackLimits::maximumSamples / 2800.0;
+    const auto beyondRate = ((double) CueTrackLimits::maximumSamples + 1.0) / 2800.0;
+    ASSERT_TRUE (Timeline::isUsableSampleRate (beyondRate));
 
-    const auto fits = importBytes (oneBar, fittingRate);
+    const auto fits = importBytes (file, fittingRate);
     ASSERT_TRUE (fits.timeline.has_value()) << fits.error;
     EXPECT_EQ (fits.timeline->totalSamples, CueTrackLimits::maximumSamples);
     EXPECT_TRUE (CueTrackLimits::fits (*fits.timeline)) << "what the import accepts, generation renders";
 
-    const auto beyond = importBytes (oneBar, fittingRate + 0.5);
+    const auto beyond = importBytes (file, beyondRate);
     EXPECT_FALSE (beyond.timeline.has_value());
-    EXPECT_EQ (beyond.error, textMidiTimelineTooLong (0, (juce::int64) (fittingRate + 0.5)));
+    EXPECT_EQ (beyond.error, textMidiTimelineTooLong (46, (juce::int64) beyondRate));
+}
+
+TEST (MidiImport, TheRatesOfEveryHostAreAccepted)
+{
+    for (const auto rate : { Timeline::lowestSampleRate, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, Timeline::highestSampleRate })
+    {
+        SCOPED_TRACE (rate);
+        const auto result = importBytes (simpleFile(), rate);
+        ASSERT_TRUE (result.timeline.has_value()) << result.error;
+        EXPECT_EQ (result.timeline->sampleRate, rate);
+    }
+}
+
+TEST (MidiImport, OfTempoEventsOnOneTickOnlyTheLastIsKeptAndNoSampleMoves)
+{
+    // A million tempo events on tick 0 and three on the first beat of bar 3, against a file with
+    // only the last of each: the same bars at the same samples and the same two tempo changes.
+    SmfTrack stacked, plain;
+    stacked.timeSignature (0, 4, 2);
+    plain.timeSignature (0, 4, 2);
+
+    for (int i = 0; i < 1'000'000; ++i)
+        stacked.tempoBpm (0, i % 2 == 0 ? 90.0 : 137.0);
+
+    stacked.tempoBpm (3840, 60.0).tempoBpm (3840, 200.0).tempoBpm (3840, 150.0).endOfTrack (8 * 1920);
+    plain.tempoBpm (0, 137.0).tempoBpm (3840, 150.0).endOfTrack (8 * 1920);
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto many = importBytes (makeStandardMidiFile (1, ppq480, { stacked }), rate);
+        const auto few = importBytes (makeStandardMidiFile (1, ppq480, { plain }), rate);
+        ASSERT_TRUE (many.timeline.has_value()) << many.error;
+        ASSERT_TRUE (few.timeline.has_value()) << few.error;
+
+        EXPECT_EQ (many.timeline->totalSamples, few.timeline->totalSamples);
+        ASSERT_EQ (many.timeline->barSampleMap.size(), few.timeline->barSampleMap.size());
+
+        for (size_t i = 0; i < few.timeline->barSampleMap.size(); ++i)
+            EXPECT_EQ (many.timeline->barSampleMap[i].sample, few.timeline->barSampleMap[i].sample) << "bar " << few.timeline->barSampleMap[i].bar;
+
+        ASSERT_EQ (many.timeline->tempoChanges.size(), 2u);
+        ASSERT_EQ (few.timeline->tempoChanges.size(), 2u);
+        EXPECT_EQ (many.timeline->tempoChanges[0].bpm, few.timeline->tempoChanges[0].bpm);
+        EXPECT_EQ (many.timeline->tempoChanges[1].bar, 3);
+        EXPECT_EQ (many.timeline->tempoChanges[1].bpm, few.timeline->tempoChanges[1].bpm);
+    }
+}
+
+TEST (MidiImport, TempoChangesAreAcceptedUpTo64ABarOnAverage)
+{
+    // A ramp with a tempo event on every 64th note over eight bars of 4/4 (the ninth bar starts at
+    // the last tick): 512 changes for 9 bars. Twice as dense is refused.
+    const auto ramp = [] (juce::int64 ticksApart)
+    {
+        SmfTrack conductor;
+        conductor.timeSignature (0, 4, 2);
+
+        for (juce::int64 tick = 0, i = 0; tick < 8 * 1920; tick += ticksApart, ++i)
+            conductor.tempoBpm (tick, 80.0 + (double) (i % 100));
+
+        conductor.endOfTrack (8 * 1920);
+        return makeStandardMidiFile (1, ppq480, { conductor });
+    };
+
+    const auto dense = importBytes (ramp (30));
+    ASSERT_TRUE (dense.timeline.has_value()) << dense.error;
+    EXPECT_EQ (dense.timeline->tempoChanges.size(), 512u);
+    EXPECT_TRUE (dense.timeline->isConsistent());
+
+    EXPECT_EQ (importBytes (ramp (15)).error, tooManyTempoChanges());
+}
+
+TEST (MidiImport, TheTooManyTempoChangesTextNamesBothLimitsInEitherLanguage)
+{
+    const auto file = tempoEventsFile (520, 14, 4 * 1920);
+
+    setUiLanguage (UiLanguage::chinese);
+    EXPECT_EQ (importBytes (file).error, juce::String::fromUTF8 ("MIDI 文件的速度变化过多（平均每小节最多 64 个，总共最多 50000 个）"));
+
+    setUiLanguage (UiLanguage::english);
+    EXPECT_EQ (importBytes (file).error, "MIDI file has too many tempo changes (at most 64 per bar on average and 50000 in all)");
 }
 
 TEST (MidiImport, TheTooLongTextNamesTheLongestTrackInEitherLanguage)

@@ -613,14 +613,19 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
         { "the saved track was deleted, restored while rendering", false, true },
     };
 
+    // A restore takes only rates a host runs: the project and the run racing it are at 8 kHz, the
+    // run's bars as few samples long as those of slowTimeline.
+    constexpr double rate = 8000.0;
+    const auto racingTimeline = steadyTimeline (200000, rate, 480.0 * rate / slowRate);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        processor = makeProcessor (slowRate);
+        processor = makeProcessor (rate);
         const auto wav = cueFileForNumber (1);
 
         // The saved project: a short timeline with its track in slot 1.
-        const auto saved = steadyTimeline (8, slowRate);
+        const auto saved = steadyTimeline (8, rate);
         processor->storeSessionTimeline (saved);
         processor->requestGeneration();
         ASSERT_TRUE (settleProcessor (*processor));
@@ -634,7 +639,7 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
         }
 
         // A long timeline is generating into the same slot when the host restores the project.
-        processor->storeSessionTimeline (slowTimeline());
+        processor->storeSessionTimeline (racingTimeline);
         const auto okLines = okLinesFor (wav);
         processor->requestGeneration();
 
@@ -655,7 +660,7 @@ TEST_F (Generation, RestoringDuringARunNeverEndsReadyWithTheRunsAudio)
             EXPECT_EQ (status.state, WorkflowState::Ready);
             EXPECT_EQ (status.outputWavPath, wav.getFullPathName());
             EXPECT_TRUE (bytesOf (wav) == savedTrack);
-            EXPECT_NEAR (processor->getThumbnail().getTotalLength(), (double) saved.totalSamples / slowRate, 0.05);
+            EXPECT_NEAR (processor->getThumbnail().getTotalLength(), (double) saved.totalSamples / rate, 0.05);
         }
         else
         {

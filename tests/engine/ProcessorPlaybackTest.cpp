@@ -8,6 +8,7 @@
 
 #include "cues/CueFiles.h"
 #include "cues/SpeechPackFile.h"
+#include "engine/HostKind.h"
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
@@ -237,7 +238,7 @@ TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPl
     s.processor.prepareToPlay (44100.0, 512);
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
     EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffersImportAgain());
     EXPECT_TRUE (s.processor.getStatus().hasCueAudio) << "the track is kept for when the rate matches again";
 
     s.processor.prepareToPlay (48000.4, 512); // within a hertz, as generation allows
@@ -248,19 +249,49 @@ TEST_F (ProcessorPlayback, ATrackMadeForAnotherSampleRateStaysSilentRatherThanPl
 
 TEST_F (ProcessorPlayback, AProjectRestoredIntoAHostAtAnotherRateSaysSoUntilTheRateMatches)
 {
-    CuewrightAudioProcessor processor;
-    SimulatedHost host (processor, 44100.0, 512);
-    const auto timeline = ProjectMap::withChanges().timeline (48000.0);
-    ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
-    ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
-    MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; });
+    // Only a Steinberg host runs a record pass: everywhere else the advice is a new import.
+    struct Case
+    {
+        HostKind host;
+        juce::String (*advice)();
+    };
 
-    EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (processor.getStatus().stateMessage, textSampleRateDiffers());
+    const Case cases[] = {
+        { HostKind::generic, textSampleRateDiffersImportAgain },
+        { HostKind::logic, textSampleRateDiffersImportAgain },
+        { HostKind::protools, textSampleRateDiffersImportAgain },
+        { HostKind::cubase, textSampleRateDiffers },
+    };
 
-    processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
-    EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (hostKindLabel (c.host));
+        forceHostKind (c.host);
+        CuewrightAudioProcessor processor;
+        forceHostKind (std::nullopt);
+
+        SimulatedHost host (processor, 44100.0, 512);
+        const auto timeline = ProjectMap::withChanges().timeline (48000.0);
+        ASSERT_NE (writeCueTrack (1, probeTrack ((int) timeline.totalSamples), 48000.0), juce::File());
+        ASSERT_TRUE (restoreSessionWithCueTrack (processor, timeline, 1));
+        MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Error; });
+
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+
+        // Asking for the cues again says the same, in the interface's other language too.
+        processor.requestGeneration();
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+        setUiLanguage (UiLanguage::chinese);
+        processor.relocalizeStateMessage();
+        EXPECT_EQ (processor.getStatus().stateMessage, c.advice());
+        setUiLanguage (UiLanguage::english);
+        processor.relocalizeStateMessage();
+
+        processor.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (processor.getStatus().state, WorkflowState::Ready);
+        EXPECT_EQ (processor.getStatus().stateMessage, textGenerationComplete());
+    }
 }
 
 TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFirstBlockOfEveryLaterRender)
@@ -324,7 +355,7 @@ TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPla
     EXPECT_TRUE (reloadsAfter (44100.0));
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, silence));
     EXPECT_EQ (s.processor.getStatus().state, WorkflowState::Error);
-    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffers());
+    EXPECT_EQ (s.processor.getStatus().stateMessage, textSampleRateDiffersImportAgain());
 
     EXPECT_TRUE (reloadsAfter (48000.0));
     EXPECT_EQ (s.playOne (playing), expectedBlock (2, 512, at));

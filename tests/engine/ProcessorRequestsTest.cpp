@@ -40,6 +40,13 @@ TEST_F (ProcessorRequests, AFeedbackReportBlocksActionsUntilItsResultArrives)
     CuewrightAudioProcessor processor;
     std::optional<FeedbackSubmitResult> result;
 
+    SessionTimeline timeline;
+    timeline.sampleRate = 48000.0;
+    timeline.totalBars = 12;
+    timeline.totalSamples = 12 * 96000;
+    timeline.tempoChanges = { { 1, 1.0, 120.0, 120.0 }, { 5, 1.0, 90.0, 90.0 } };
+    processor.storeSessionTimeline (timeline);
+
     processor.submitFeedbackReport ("The cue for bar 9 is late", [&] (FeedbackSubmitResult r) { result = r; });
     EXPECT_FALSE (processor.canStartAction());
 
@@ -54,6 +61,7 @@ TEST_F (ProcessorRequests, AFeedbackReportBlocksActionsUntilItsResultArrives)
                              .findChildFiles (juce::File::findFiles, false, "cuewright-feedback-*.txt");
     ASSERT_EQ (reports.size(), 1);
     EXPECT_TRUE (reports[0].loadFileAsString().contains ("The cue for bar 9 is late"));
+    EXPECT_TRUE (reports[0].loadFileAsString().replace ("\r\n", "\n").contains ("[Recording Summary]\n" + timeline.summaryText() + "\n\n"));
 }
 
 TEST_F (ProcessorRequests, AFeedbackResultAfterTheWindowClosedIsDropped)

@@ -49,7 +49,6 @@ TEST_F (Session, StoringATimelinePublishesItsFigures)
     EXPECT_EQ (status.barEventCount, 12);
     EXPECT_EQ (status.tempoChangeCount, 1);
     EXPECT_EQ (status.timeSigChangeCount, 2);
-    EXPECT_TRUE (status.timelineSummary.startsWith (juce::String::fromUTF8 ("录制完成")));
 }
 
 TEST_F (Session, StoringATimelineClampsTheCustomEndBarSilently)

@@ -65,14 +65,19 @@ namespace
 TEST_F (ProcessorSettings, BarOptionsAreClampedToTheTimelineAndEachOther)
 {
     const OptionsCase cases[] = {
-        { "no timeline, end on",   false, { true, false, 1, true, 100 },   1,    1 },
-        { "64 bars, end 100",      true,  { true, false, 1, true, 100 },   1,    64 },
-        { "end before start",      true,  { true, true, 20, true, 10 },    20,   20 },
-        { "negative start",        true,  { true, true, -5, false, 1 },    0,    1 },
-        { "start beyond 9999",     true,  { true, true, 12000, false, 1 }, 9999, 1 },
-        { "end off, zero",         true,  { true, false, 1, false, 0 },    1,    1 },
-        { "end off, 20000",        true,  { true, false, 1, false, 20000 }, 1,   9999 },
-        { "end on, zero",          true,  { true, false, 1, true, -3 },    1,    1 },
+        { "no timeline, end on",          false, { true, false, 1, true, 100 },     1,    1 },
+        { "64 bars, end 100",             true,  { true, false, 1, true, 100 },     1,    64 },
+        { "end before start",             true,  { true, true, 20, true, 10 },      20,   20 },
+        { "negative start",               true,  { true, true, -5, false, 1 },      1,    1 },
+        { "start 0",                      true,  { true, true, 0, false, 1 },       1,    1 },
+        { "start beyond the last bar",    true,  { true, true, 65, true, 64 },      64,   64 },
+        { "start beyond 9999",            true,  { true, true, 12000, false, 1 },   64,   1 },
+        { "no timeline, negative start",  false, { true, true, -5, false, 1 },      1,    1 },
+        { "no timeline, start 12000",     false, { true, true, 12000, false, 1 },   9999, 1 },
+        { "end off, zero",                true,  { true, false, 1, false, 0 },      1,    1 },
+        { "end off, 20000",               true,  { true, false, 1, false, 20000 },  1,    64 },
+        { "no timeline, end off, 20000",  false, { true, false, 1, false, 20000 },  1,    9999 },
+        { "end on, zero",                 true,  { true, false, 1, true, -3 },      1,    1 },
     };
 
     for (const auto& c : cases)
@@ -202,6 +207,7 @@ TEST_F (ProcessorSettings, EveryStateMessageComesBackAsTheSameMessageInTheOtherL
         { WorkflowState::Generating,      "generating",                 textGeneratingSpeech },
         { WorkflowState::Ready,           "complete",                   textGenerationComplete },
         { WorkflowState::Error,           "sample rate",                textSampleRateDiffers },
+        { WorkflowState::Error,           "sample rate, import again",  textSampleRateDiffersImportAgain },
         { WorkflowState::Error,           "recording failed",           textRecordingFailed },
         { WorkflowState::Error,           "generation failed",          textSpeechGenerationFailed },
         { WorkflowState::Error,           "pack corrupt",               textSpeechPackCorrupt },

@@ -1,6 +1,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "cues/CuePlanner.h"
 #include "support/EngineTexts.h"
 #include "support/UiLanguage.h"
 
@@ -12,26 +13,35 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include <sys/stat.h>
 
 namespace
 {
-    SessionTimeline fourBars (double sampleRate = 44100.0)
+    /** `bars` bars of 4/4 at 120 BPM. */
+    SessionTimeline steadyBars (int bars, double sampleRate = 44100.0)
     {
         SessionTimeline timeline;
         timeline.sampleRate = sampleRate;
-        timeline.totalBars = 4;
-        timeline.totalSamples = (juce::int64) (sampleRate * 8.0);
+        timeline.totalBars = bars;
+        timeline.totalSamples = (juce::int64) (sampleRate * 2.0) * bars;
         timeline.tempoChanges.push_back ({ 1, 1.0, 120.0, 120.0 });
         timeline.timeSigChanges.push_back ({ 1, 4, 4 });
 
-        for (int bar = 1; bar <= 4; ++bar)
+        for (int bar = 1; bar <= bars; ++bar)
             timeline.barSampleMap.push_back ({ bar, (juce::int64) (sampleRate * 2.0) * (bar - 1) });
 
         timeline.recordedAtMs = 1770000000000;
-        timeline.barEventCount = 4;
+        timeline.barEventCount = bars;
         return timeline;
+    }
+
+    SessionTimeline fourBars (double sampleRate = 44100.0) { return steadyBars (4, sampleRate); }
+
+    juce::String stateWithRecording (const juce::var& recording, const juce::String& render = "{}", const juce::String& rest = {})
+    {
+        return "{\"render\": " + render + ", \"recording\": " + juce::JSON::toString (recording, true) + rest + "}";
     }
 
     juce::String stateText (CuewrightAudioProcessor& processor)
@@ -195,7 +205,7 @@ TEST_F (PluginState, HandMadeSettingsReadTheWayTheyAreMeant)
         { R"({"speechVoicePack": 3})",                              UiLanguage::chinese, SpeechVoicePack::female, AnnouncementLanguage::chinese, false, 1 },
         { R"({"customEndBar": 0})",                                 UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 1 },
         { R"({"customEndBar": 7})",                                 UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 7 },
-        { R"({"customEndBar": 1e300, "barReadingMode": -1e300})",   UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 2147483647 },
+        { R"({"customEndBar": 1e300, "barReadingMode": -1e300})",   UiLanguage::english, SpeechVoicePack::male,   AnnouncementLanguage::english, false, 9999 },
     };
 
     for (const auto& c : cases)
@@ -322,6 +332,131 @@ TEST_F (PluginState, AnInvalidRecordingResetsTheSession)
     EXPECT_FALSE (processor.getSessionTimeline()->isValid());
     EXPECT_EQ (processor.getStatus().state, WorkflowState::Idle);
     EXPECT_EQ (processor.getCueSlotId(), 0);
+}
+
+TEST_F (PluginState, ARecordingAtARateNoHostRunsResetsTheSession)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var rate;
+        bool restored;
+    };
+
+    const Case cases[] = {
+        { "44100 as a number", 44100.0, true },
+        { "44100 as a whole number", 44100, true },
+        { "8 kHz, the lowest rate a host offers", 8000.0, true },
+        { "768 kHz, the highest", 768000.0, true },
+        { "44100 as a string", "44100", false },
+        { "1e300", 1.0e300, false },
+        { "7999 Hz", 7999.0, false },
+        { "768001 Hz", 768001.0, false },
+        { "a negative rate", -44100.0, false },
+        { "an array", juce::Array<juce::var> { 44100.0 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto rate = c.rate.isDouble() || c.rate.isInt() ? (double) c.rate : 44100.0;
+        const auto recording = writeTimelineJson (Timeline::isUsableSampleRate (rate) ? fourBars (rate) : fourBars());
+        recording.getDynamicObject()->setProperty ("sampleRate", c.rate);
+
+        CuewrightAudioProcessor processor;
+        restore (processor, stateWithRecording (recording));
+
+        EXPECT_EQ (processor.getSessionTimeline()->isValid(), c.restored);
+        EXPECT_EQ (processor.getStatus().state, c.restored ? WorkflowState::Recorded : WorkflowState::Idle);
+        EXPECT_EQ (stateText (processor).contains ("\"recording\""), c.restored) << "what is not restored is not saved again";
+    }
+}
+
+TEST_F (PluginState, RestoredCustomBarsAreTheBarsTheWindowShowsAndSavesAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int timelineBars; // 0: no timeline
+        BarAnnouncementOptions restored;
+        juce::int32 start, end;
+    };
+
+    constexpr auto intMax = std::numeric_limits<juce::int32>::max();
+
+    const Case cases[] = {
+        { "start 17 on a 16-bar timeline",           16, { true, true, 17, true, 17 },         16, 16 },
+        { "start 0 on a 16-bar timeline",            16, { true, true, 0, false, 1 },          1,  1 },
+        { "start INT_MAX on a 16-bar timeline",      16, { true, true, intMax, false, 1 },     16, 1 },
+        { "start and end INT_MAX, both off",         16, { true, false, intMax, false, intMax }, 16, 16 },
+        { "a range inside the timeline stays",       16, { true, true, 5, true, 12 },          5,  12 },
+        { "start 0 without a timeline",              0,  { true, true, 0, false, 1 },          1,  1 },
+        { "start -5 without a timeline",             0,  { true, true, -5, false, 1 },         1,  1 },
+        { "start INT_MAX without a timeline",        0,  { true, true, intMax, false, 1 },     9999, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto render = juce::String (R"({"announceBars": true, "useCustomStartBar": )") + (c.restored.useCustomStartBar ? "true" : "false")
+                            + R"(, "customStartBar": )" + juce::String (c.restored.customStartBar)
+                            + R"(, "useCustomEndBar": )" + (c.restored.useCustomEndBar ? "true" : "false")
+                            + R"(, "customEndBar": )" + juce::String (c.restored.customEndBar) + "}";
+
+        CuewrightAudioProcessor processor;
+        restore (processor, c.timelineBars > 0 ? stateWithRecording (writeTimelineJson (steadyBars (c.timelineBars)), render)
+                                               : juce::String (R"({"render": )") + render + "}");
+
+        const auto shown = processor.getStatus().settings.barOptions;
+        EXPECT_EQ (shown.customStartBar, c.start);
+        EXPECT_EQ (shown.customEndBar, c.end);
+        EXPECT_EQ (shown.useCustomStartBar, c.restored.useCustomStartBar);
+        EXPECT_EQ (shown.useCustomEndBar, c.restored.useCustomEndBar);
+
+        const auto saved = juce::JSON::parse (stateText (processor)).getProperty ("render", {});
+        EXPECT_EQ ((int) saved.getProperty ("customStartBar", {}), c.start);
+        EXPECT_EQ ((int) saved.getProperty ("customEndBar", {}), c.end);
+
+        // Bar 1 of the count is the bar the window shows.
+        if (c.timelineBars > 0 && c.restored.useCustomStartBar)
+        {
+            const auto cues = buildCueList (*processor.getSessionTimeline(), BarReadingMode::standard, shown, {}, AnnouncementLanguage::english);
+            const auto first = std::find_if (cues.begin(), cues.end(), [] (const Cue& cue) { return cue.kind == CueKind::bar; });
+            ASSERT_NE (first, cues.end());
+            EXPECT_EQ (first->bar, c.start);
+            EXPECT_EQ (first->displayText, "1");
+        }
+    }
+}
+
+TEST_F (PluginState, ATrackRenderedForACustomStartBarThatMovesOnRestoreIsMadeAgainNotPlayed)
+{
+    for (const auto start : { 17, 5 })
+    {
+        SCOPED_TRACE (start);
+        writeWav (cueFileForNumber (3));
+        CuewrightAudioProcessor processor;
+        restore (processor, stateWithRecording (writeTimelineJson (steadyBars (16)),
+                                                R"({"useCustomStartBar": true, "customStartBar": )" + juce::String (start) + "}",
+                                                R"(, "cueSlotId": 3})"));
+        ASSERT_TRUE (settleProcessor (processor));
+
+        const auto status = processor.getStatus();
+        EXPECT_EQ (processor.getCueSlotId(), 3);
+        EXPECT_TRUE (cueFileForNumber (3).existsAsFile()) << "the file stays for the next generation to rewrite";
+
+        if (start > 16)
+        {
+            EXPECT_EQ (status.state, WorkflowState::Recorded);
+            EXPECT_EQ (status.stateMessage, textSettingsUpdated());
+            EXPECT_TRUE (status.outputWavPath.isEmpty());
+            EXPECT_FALSE (status.hasCueAudio);
+        }
+        else
+        {
+            EXPECT_TRUE (MessagePump::runUntil ([&] { return processor.getStatus().state == WorkflowState::Ready; }));
+        }
+    }
 }
 
 TEST_F (PluginState, ARecordingWithMoreBarsThanAnyProjectResetsTheSession)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -117,5 +119,35 @@ TEST (TimelineConsistency, EveryImportFits)
         EXPECT_LT (result.timeline->barSampleMap.front().bar, 1);
         EXPECT_GT (result.timeline->tempoChanges.size(), (size_t) result.timeline->totalBars);
         EXPECT_TRUE (result.timeline->isConsistent());
+    }
+}
+
+TEST (TimelineConsistency, OnlyRatesAHostCanRunFit)
+{
+    const auto fourBarsAt = [] (double rate)
+    {
+        auto timeline = fourBars();
+        timeline.sampleRate = rate;
+        const auto bar = (juce::int64) std::llround (2.0 * rate);
+        timeline.totalSamples = 4 * bar;
+
+        for (auto& entry : timeline.barSampleMap)
+            entry.sample = bar * (entry.bar - 1);
+
+        return timeline;
+    };
+
+    for (const auto rate : { 8000.0, 11025.0, 44100.0, 48000.0, 192000.0, 768000.0 })
+        EXPECT_TRUE (fourBarsAt (rate).isConsistent()) << rate;
+
+    for (const auto rate : { 7999.0, 768001.0 })
+        EXPECT_FALSE (fourBarsAt (rate).isConsistent()) << rate;
+
+    // Positions counted at such rates are no positions: four bars fit in any length.
+    for (const auto rate : { 1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    {
+        auto timeline = fourBars();
+        timeline.sampleRate = rate;
+        EXPECT_FALSE (timeline.isConsistent()) << rate;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "support/JuceCompat.h"
 
+#include "TimelineExpectations.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -138,41 +140,7 @@ TEST (TimelineJson, TimelineSurvivesTheTripThroughJsonText)
     const auto restored = readJsonText (text, ok);
 
     ASSERT_TRUE (ok) << text;
-    EXPECT_NEAR (restored.sampleRate, original.sampleRate, jsonTolerance);
-    EXPECT_EQ (restored.totalSamples, original.totalSamples);
-    EXPECT_EQ (restored.analysisStartSample, original.analysisStartSample);
-    EXPECT_EQ (restored.analysisStartBar, original.analysisStartBar);
-    EXPECT_EQ (restored.totalBars, original.totalBars);
-    EXPECT_EQ (restored.recordedAtMs, original.recordedAtMs);
-    EXPECT_EQ (restored.barEventCount, original.barEventCount);
-
-    ASSERT_EQ (restored.tempoChanges.size(), original.tempoChanges.size());
-
-    for (size_t i = 0; i < original.tempoChanges.size(); ++i)
-    {
-        SCOPED_TRACE (i);
-        EXPECT_EQ (restored.tempoChanges[i].bar, original.tempoChanges[i].bar);
-        EXPECT_NEAR (restored.tempoChanges[i].beatInBar, original.tempoChanges[i].beatInBar, jsonTolerance);
-        EXPECT_NEAR (restored.tempoChanges[i].bpm, original.tempoChanges[i].bpm, jsonTolerance);
-        EXPECT_NEAR (restored.tempoChanges[i].announceBpm, original.tempoChanges[i].announceBpm, jsonTolerance);
-    }
-
-    ASSERT_EQ (restored.timeSigChanges.size(), original.timeSigChanges.size());
-
-    for (size_t i = 0; i < original.timeSigChanges.size(); ++i)
-    {
-        EXPECT_EQ (restored.timeSigChanges[i].bar, original.timeSigChanges[i].bar);
-        EXPECT_EQ (restored.timeSigChanges[i].num, original.timeSigChanges[i].num);
-        EXPECT_EQ (restored.timeSigChanges[i].den, original.timeSigChanges[i].den);
-    }
-
-    ASSERT_EQ (restored.barSampleMap.size(), original.barSampleMap.size());
-
-    for (size_t i = 0; i < original.barSampleMap.size(); ++i)
-    {
-        EXPECT_EQ (restored.barSampleMap[i].bar, original.barSampleMap[i].bar);
-        EXPECT_EQ (restored.barSampleMap[i].sample, original.barSampleMap[i].sample);
-    }
+    expectSameTimeline (restored, original);
 }
 
 TEST (TimelineJson, TripSnapsBeatNearOneAndDropsNegativeAnnouncedTempo)

@@ -40,6 +40,7 @@ namespace
     const MessageCase everyRule[] = {
         { "rule01InvalidTimelineLength", [] { return textInvalidTimelineLength(); } },
         { "rule02SampleRateDiffers", [] { return textSampleRateDiffers(); } },
+        { "rule02SampleRateDiffersImportAgain", [] { return textSampleRateDiffersImportAgain(); } },
         { "rule03RecordingFailed", [] { return textRecordingFailed(); } },
         { "rule04SpeechGenerationFailed", [] { return textSpeechGenerationFailed(); } },
         { "rule06ManifestInvalid", [] { return textSpeechManifestInvalid(); } },

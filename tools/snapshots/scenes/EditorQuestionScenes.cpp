@@ -1,8 +1,10 @@
 // The window's own questions over the window, in both themes and both
 // languages: the question before a dropped MIDI file replaces the stored
-// timeline, and the MIDI import notice (with the busy spinner under it, as
-// while the file is read). The dialogs are the real dialog windows the window
-// opens, so these scenes need a display (the tool's own Xvfb).
+// timeline, the MIDI import notice (with the busy spinner under it, as
+// while the file is read), and the message of an import abandoned because
+// the host replaced the session meanwhile. The dialogs are the real dialog
+// windows the window opens, so these scenes need a display (the tool's own
+// Xvfb).
 
 #include "SnapshotRegistry.h"
 #include "WindowSnapshot.h"
@@ -20,8 +22,24 @@ juce::String languageName (UiLanguage language) { return language == UiLanguage:
 enum class Question
 {
     replaceTimeline,
-    importNotice
+    importNotice,
+    importOvertaken
 };
+
+juce::String sceneName (Question question)
+{
+    switch (question)
+    {
+        case Question::replaceTimeline:
+            return "actions-replace-question-";
+        case Question::importNotice:
+            return "actions-import-notice-";
+        case Question::importOvertaken:
+            return "actions-import-overtaken-";
+    }
+
+    return {};
+}
 
 /** What the dialog looked like and where it sat over the window. */
 struct DialogPicture
@@ -79,8 +97,10 @@ juce::Image questionOverWindow (Question question, BarReadingMode theme, UiLangu
         // else the import notice while the file is read.
         if (question == Question::replaceTimeline)
             editor.requestMidiImport (midiFileToDrop().getFullPathName());
-        else
+        else if (question == Question::importNotice)
             editor.startMidiImport (midiFileToDrop().getFullPathName());
+        else
+            editor.showMidiImportOvertaken();
 
         if (auto* dialog = openDialogOver (editor))
         {
@@ -107,20 +127,16 @@ CUEWRIGHT_SNAPSHOT_SCENES (addEditorQuestionScenes)
         {
             const auto suffix = themeName (theme) + "-" + languageName (language);
 
-            registry.add ("actions-replace-question-" + suffix,
-                          [theme, language]
-                          { return questionOverWindow (Question::replaceTimeline, theme, language); });
-
-            registry.add ("actions-import-notice-" + suffix,
-                          [theme, language]
-                          { return questionOverWindow (Question::importNotice, theme, language); });
+            for (auto question : { Question::replaceTimeline, Question::importNotice, Question::importOvertaken })
+                registry.add (sceneName (question) + suffix,
+                              [question, theme, language]
+                              { return questionOverWindow (question, theme, language); });
         }
 
     // Over the smallest window, where a message's lines are shortest.
     for (auto language : { UiLanguage::english, UiLanguage::chinese })
-        for (auto question : { Question::replaceTimeline, Question::importNotice })
-            registry.add (juce::String (question == Question::replaceTimeline ? "actions-replace-question-smallest-" : "actions-import-notice-smallest-")
-                              + languageName (language),
+        for (auto question : { Question::replaceTimeline, Question::importNotice, Question::importOvertaken })
+            registry.add (sceneName (question) + "smallest-" + languageName (language),
                           [question, language]
                           { return questionOverWindow (question, BarReadingMode::standard, language, true); });
 }
