@@ -1,7 +1,5 @@
 #include "support/FeedbackMailLink.h"
 
-#include <algorithm>
-
 namespace
 {
     /** The bytes a mail link carries as they are (the framework's set for the part of an address
@@ -16,11 +14,6 @@ namespace
     int escapedBytes (unsigned char c) noexcept
     {
         return keptAsItIs (c) ? 1 : 3;
-    }
-
-    bool startsCharacter (unsigned char c) noexcept
-    {
-        return (c & 0xc0) != 0x80;
     }
 } // namespace
 
@@ -71,97 +64,34 @@ FeedbackMailLinkCutter::FeedbackMailLinkCutter (const juce::String& start,
                                                 const juce::String& report,
                                                 const juce::String& truncationNote,
                                                 int maximum)
-    : linkStart (start), bodyHead (head), reportText (report), maximumLength (maximum)
+    : linkStart (start), bodyHead (head), reportText (report), note (truncationNote), maximumLength (maximum)
 {
     fixedLength = linkStart.length() + escapedMailLinkLength (bodyHead);
-
-    // The cuts on character counts alone; a cut that reaches past the report's own characters
-    // keeps part of the notes the earlier cuts appended.
-    cuts.push_back ({ reportText.length(), {}, 0 });
-
-    while ((int) cuts.size() <= maximumCuts)
-    {
-        const auto& last = cuts.back();
-        const auto length = last.reportChars + last.tail.length();
-
-        if (length <= minimumReportLength)
-            break;
-
-        const auto kept = length * 2 / 3;
-        Cut next;
-
-        if (kept <= last.reportChars)
-        {
-            next.reportChars = kept;
-            next.tail = truncationNote;
-        }
-        else
-        {
-            next.reportChars = last.reportChars;
-            next.tail = last.tail.substring (0, (int) (kept - last.reportChars)) + truncationNote;
-        }
-
-        cuts.push_back (std::move (next));
-    }
-
-    // One pass over the report gives the escaped length of each cut's share of it.
-    std::vector<juce::int64> wanted;
-
-    for (const auto& cut : cuts)
-        wanted.push_back (cut.reportChars);
-
-    std::sort (wanted.begin(), wanted.end());
-    wanted.erase (std::unique (wanted.begin(), wanted.end()), wanted.end());
-
-    std::vector<juce::int64> escapedPrefix (wanted.size(), 0);
-    const auto* bytes = reinterpret_cast<const unsigned char*> (reportText.toRawUTF8());
-    const auto numBytes = reportText.getNumBytesAsUTF8();
-    juce::int64 characters = 0, escaped = 0;
-    size_t next = 0;
-
-    for (size_t i = 0; i < numBytes && next < wanted.size(); ++i)
-    {
-        if (startsCharacter (bytes[i]))
-        {
-            // The first `characters` characters are all counted: record them for a cut that keeps
-            // exactly that many.
-            while (next < wanted.size() && wanted[next] == characters)
-                escapedPrefix[next++] = escaped;
-
-            ++characters;
-        }
-
-        escaped += escapedBytes (bytes[i]);
-    }
-
-    while (next < wanted.size())
-        escapedPrefix[next++] = escaped;
-
-    for (auto& cut : cuts)
-    {
-        const auto index = (size_t) (std::lower_bound (wanted.begin(), wanted.end(), cut.reportChars) - wanted.begin());
-        cut.escapedLength = escapedPrefix[index] + escapedMailLinkLength (cut.tail);
-    }
 }
 
 std::optional<juce::String> FeedbackMailLinkCutter::nextLink()
 {
-    if (started)
-        ++current;
+    if (started && ! cutOnce())
+        return std::nullopt;
 
     started = true;
 
-    for (; current < cuts.size(); ++current)
-        if (fixedLength + cuts[current].escapedLength <= maximumLength)
-            return linkFor (cuts[current]);
+    // At most eight measurements of a report that shrinks by a third each time: linear in its size.
+    while (fixedLength + escapedMailLinkLength (reportText) > maximumLength)
+        if (! cutOnce())
+            return std::nullopt;
 
-    current = cuts.size() - 1;
-    return std::nullopt;
+    return linkStart + escapeForMailLink (bodyHead + reportText);
 }
 
-juce::String FeedbackMailLinkCutter::linkFor (const Cut& cut) const
+bool FeedbackMailLinkCutter::cutOnce()
 {
-    const auto report = cut.reportChars >= reportText.length() ? reportText
-                                                                : reportText.substring (0, (int) cut.reportChars);
-    return linkStart + escapeForMailLink (bodyHead + report + cut.tail);
+    const auto length = reportText.length();
+
+    if (numCuts >= maximumCuts || length <= minimumReportLength)
+        return false;
+
+    reportText = reportText.substring (0, (int) ((juce::int64) length * 2 / 3)) + note;
+    ++numCuts;
+    return true;
 }

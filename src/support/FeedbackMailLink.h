@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
-#include <vector>
 
 /** The text of a "mailto:" link's parts as juce::URL::addEscapeChars (text, false) gives it: every
     UTF-8 byte other than a letter, a digit or one of ,$_-.*!'() becomes %XX. Linear in the text's
@@ -18,9 +17,8 @@ juce::int64 escapedMailLinkLength (const juce::String& text);
     note included), never once it has 400 characters or fewer, at most seven times, until the whole
     link has at most maximumLength characters (counted after escaping).
 
-    Cutting is worked out on lengths alone: the report is read once for its escaped length at every
-    cut, and only the link that fits is built and escaped. A report of megabytes costs a few passes
-    over its bytes, whatever the number of cuts.
+    Each cut is measured without being escaped, and only the link that fits is built: a report of
+    megabytes costs a few passes over its bytes.
 
     One instance per submission; any one thread at a time.
 */
@@ -41,27 +39,20 @@ public:
     std::optional<juce::String> nextLink();
 
     /** The cuts the report in the last link had (0: the whole report). */
-    int getNumCuts() const noexcept { return (int) current; }
+    int getNumCuts() const noexcept { return numCuts; }
 
     static constexpr int minimumReportLength = 400;
     static constexpr int maximumCuts = 7;
 
 private:
-    /** A cut report: the report's first `reportChars` characters, then `tail` (pieces of earlier
-        notes and the latest note; empty before the first cut). */
-    struct Cut
-    {
-        juce::int64 reportChars = 0;
-        juce::String tail;
-        juce::int64 escapedLength = 0; ///< of the whole cut report
-    };
-
-    juce::String linkStart, bodyHead, reportText;
+    juce::String linkStart, bodyHead;
+    juce::String reportText; ///< the report as cut so far
+    juce::String note;
     juce::int64 fixedLength = 0; ///< the link's characters besides the report's
     int maximumLength = 0;
-    std::vector<Cut> cuts;       ///< the uncut report first, then every cut that may be tried
-    size_t current = 0;
+    int numCuts = 0;
     bool started = false;
 
-    juce::String linkFor (const Cut& cut) const;
+    /** Cuts the report once more; false when it may not be cut again. */
+    bool cutOnce();
 };

@@ -77,9 +77,9 @@ constexpr int maximumFeedbackMailLinkLength = 12000;
 
 /** Opens the user's mail client with the report in the message body, cutting the report to two
     thirds at a time (never below 400 characters, at most seven cuts) until the link fits in
-    12000 characters; a cut report ends with a note naming the redacted report path. The cuts are
-    worked out on lengths and only the link that fits is escaped (FeedbackMailLinkCutter), so a
-    description or report of megabytes costs the message thread a few passes over its bytes.
+    12000 characters; a cut report ends with a note naming the redacted report path. Each cut is
+    measured before it is escaped and only the link that fits is built (FeedbackMailLinkCutter),
+    so a description or report of megabytes costs the message thread a few passes over its bytes.
     The link goes to xdg-open as one argument (LinkOpener, no shell); xdg-open failing counts as
     refused. `onDone` gets false when no link fits or the system refuses it (the first, uncut link
     refused: no cut is tried; a refused cut link is cut further). Returns at once; `onDone` runs

@@ -1,6 +1,6 @@
-// The feedback mail link: the escaping against the framework's, and the cutting, worked out on
-// lengths, against the plain rule (cut the text, escape the whole link, measure, repeat) on reports
-// of every size around the limit, in ASCII, Chinese and characters of two and four UTF-8 bytes.
+// The feedback mail link: the escaping against the framework's, and the cutting against the plain
+// rule (cut the text, escape the whole link, measure, repeat) on reports of every size around the
+// limit, in ASCII, Chinese and characters of two and four UTF-8 bytes.
 
 #include "support/FeedbackMailLink.h"
 #include "support/FeedbackReport.h"
