@@ -24,11 +24,6 @@ void HostSizeFollower::editorResized()
         lastRuleSize = size;
 }
 
-juce::Point<int> HostSizeFollower::sizeForHostArea (juce::Point<int> hostArea, juce::Point<int> previous, juce::Point<int> room)
-{
-    return EditorSizeRules::ruleSize (hostArea, previous, EditorSizeRules::Lead::larger, room);
-}
-
 void HostSizeFollower::handleAsyncUpdate()
 {
     auto* host = editor.getParentComponent();
@@ -43,7 +38,7 @@ void HostSizeFollower::handleAsyncUpdate()
 
     // The host window keeps its top-left corner; the editor's window must stay in the work area.
     const auto room = EditorSizeRules::roomOnScreen (*host, false, false, true, true);
-    const auto target = sizeForHostArea (area, lastRuleSize, room);
+    const auto target = EditorSizeRules::ruleSize (area, lastRuleSize, EditorSizeRules::Lead::larger, room);
 
     if (target != juce::Point<int> (editor.getWidth(), editor.getHeight()))
         editor.setSize (target.x, target.y);

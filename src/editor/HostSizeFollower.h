@@ -28,9 +28,6 @@ public:
         the next imposed one is compared with. */
     void editorResized();
 
-    /** The size the editor should take inside a host area of this size, coming from `previous`. */
-    static juce::Point<int> sizeForHostArea (juce::Point<int> hostArea, juce::Point<int> previous, juce::Point<int> room);
-
 private:
     void handleAsyncUpdate() override;
 
