@@ -2,7 +2,7 @@
 // folder, as in the tests, so a benchmark never writes into the real user's folders.
 
 #include "harness/TemporaryUserFolders.h"
-#include "harness/TolerantXErrors.h"
+#include "harness/XErrorLog.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -15,8 +15,9 @@ int main (int argc, char** argv)
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
 
     // Benchmarks that open the window's dialogs need what JUCE only gives a JUCEApplication: an
-    // X error (a property set on a window already gone) must not end the process.
-    installTolerantXErrorHandlers();
+    // X error (a property set on a window already gone) must not end the process. Recorded, and
+    // any unexpected one written to the standard error stream.
+    XErrorLog::install();
 
     int result = 0;
     {
