@@ -11,7 +11,7 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 asan_dir="${CUEWRIGHT_ASAN_BUILD_DIR:-$source_dir/build-asan}"
 jobs="${1:-3}"
-tests="${2:-WindowDeletedByItsOwnEvent|WindowsPaintWhenShown|ProxiedMidiDrop|HostileXdnd|DialogWindowsShown|EditorWindow}"
+tests="${2:-WindowDeletedByIts|WindowsPaintWhenShown|ProxiedMidiDrop|HostileXdnd|DialogWindowsShown|EditorWindow}"
 
 export CCACHE_BASEDIR="$source_dir" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=time_macros
 sanitize="-fsanitize=address -fno-omit-frame-pointer"
