@@ -8,8 +8,9 @@ packages=(
     # applies cmake/juce-patches to the build tree's copy of JUCE
     patch
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libx11-dev
-    # synthetic pointer events for the drag-out test (XTEST)
-    libxtst-dev
+    # synthetic pointer events for the drag-out test (XTEST); the first-paint tests' watcher of
+    # windows (DAMAGE); XCB's headers for the plug-in's checked requests (it links no X library)
+    libxtst-dev libxdamage-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     # a window manager and a scripted pointer for the standalone window's size tests

@@ -7,7 +7,6 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/DebugLog.h"
 #include "support/InterfaceLabels.h"
-#include "support/OnDemandRepaints.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
@@ -290,7 +289,6 @@ CuewrightAudioProcessorEditor::CuewrightAudioProcessorEditor (CuewrightAudioProc
     { noteUserActivity(); };
     addMouseListener (&userActivity, true);
     startTimer (idleStatusRefreshMs);
-    OnDemandRepaints::takeInDesktopWindows();
 
     openEditors().push_back (this);
     registerLanguageListener();

@@ -73,8 +73,8 @@ public:
     void keepKeysOffCoveredControls();
     /** A host area that changed size is followed by a rule size on the next turn (HostSizeFollower). */
     void parentSizeChanged() override;
-    /** The window the editor now sits in is painted on demand (OnDemandRepaints) and, in an LV2
-        host, carries the editor's size limits (HostSizeFollower). */
+    /** In an LV2 host, the window the editor now sits in carries the editor's size limits
+        (HostSizeFollower). */
     void parentHierarchyChanged() override;
 
     // juce::FileDragAndDropTarget (MidiDrop)
@@ -170,10 +170,14 @@ public:
     // MIDI drop and import flow (CuewrightAudioProcessorEditorMidiDrop.cpp)
 
     bool canAcceptMidiDrop() const;
-    /** Whether a dropped path is an existing file ending in ".mid" or ".midi" (any case). */
-    static bool containsMidiFile (const juce::StringArray& files);
-    /** The first such path in drop order; empty when none. */
+    /** The first path in drop order that is an existing file ending in ".mid" or ".midi" (any
+        case); empty when none. */
     static juce::String firstMidiFile (const juce::StringArray& files);
+    /** The same for the files of the drag under way, examined once per drag (the framework asks
+        on every move, and a drag may offer many thousands of paths). */
+    const juce::String& midiFileOfDrag (const juce::StringArray& files);
+    /** The drag ended: the next one is examined afresh. */
+    void forgetDraggedFiles();
     void setMidiDropOverlayVisible (bool show);
     void requestMidiImport (const juce::String& path);
     /** Reads the file in the background and asks the import notice. `replacesSession`: the user
@@ -248,6 +252,16 @@ private:
     GeneratingOverlay generatingOverlay;
     MidiDropOverlay midiDropOverlay;
     bool midiDragActive = false;         ///< a MIDI drag hovers over the window
+
+    /** The files of the drag under way and what they hold. */
+    struct DraggedFiles
+    {
+        juce::StringArray files;
+        juce::String firstMidiFile;
+        bool examined = false;
+    };
+
+    DraggedFiles draggedFiles;
     float spinnerPhase = 0.0f;           ///< start angle (radians) of the spinner arc
     juce::int32 lastStatusRevision = -1; ///< status revision last handed to the waveform view
     EditorPage page = EditorPage::work;

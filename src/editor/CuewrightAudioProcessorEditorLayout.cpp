@@ -10,7 +10,6 @@
 #include "editor/EditorLayoutHelpers.h"
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
-#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 #include "ui/ComponentStyles.h"
 #include "ui/UiFonts.h"
@@ -69,7 +68,6 @@ void CuewrightAudioProcessorEditor::parentSizeChanged()
 void CuewrightAudioProcessorEditor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
-    OnDemandRepaints::takeInDesktopWindows();
     hostSizeFollower.windowChanged();
 }
 

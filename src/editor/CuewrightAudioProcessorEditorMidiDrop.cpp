@@ -49,22 +49,23 @@ bool isExistingFile (const juce::String& path)
 
 bool CuewrightAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return canAcceptMidiDrop() && containsMidiFile (files);
+    return canAcceptMidiDrop() && midiFileOfDrag (files).isNotEmpty();
 }
 
 void CuewrightAudioProcessorEditor::fileDragEnter (const juce::StringArray& files, int, int)
 {
-    if (canAcceptMidiDrop() && containsMidiFile (files))
+    if (canAcceptMidiDrop() && midiFileOfDrag (files).isNotEmpty())
         setMidiDropOverlayVisible (true);
 }
 
 void CuewrightAudioProcessorEditor::fileDragMove (const juce::StringArray& files, int, int)
 {
-    setMidiDropOverlayVisible (canAcceptMidiDrop() && containsMidiFile (files));
+    setMidiDropOverlayVisible (canAcceptMidiDrop() && midiFileOfDrag (files).isNotEmpty());
 }
 
 void CuewrightAudioProcessorEditor::fileDragExit (const juce::StringArray&)
 {
+    forgetDraggedFiles();
     midiDragActive = false;
 
     if (midiDropOverlay.isVisible())
@@ -78,11 +79,10 @@ void CuewrightAudioProcessorEditor::filesDropped (const juce::StringArray& files
     if (midiDropOverlay.isVisible())
         midiDropOverlay.setVisible (false);
 
-    if (! canAcceptMidiDrop())
-        return;
+    const auto path = canAcceptMidiDrop() ? midiFileOfDrag (files) : juce::String();
+    forgetDraggedFiles();
 
-    const auto path = firstMidiFile (files);
-
+    // Still there now that it is dropped.
     if (isExistingFile (path))
         requestMidiImport (path);
 }
@@ -100,9 +100,19 @@ bool CuewrightAudioProcessorEditor::canAcceptMidiDrop() const
     return processor.getStatus().state != WorkflowState::Generating;
 }
 
-bool CuewrightAudioProcessorEditor::containsMidiFile (const juce::StringArray& files)
+const juce::String& CuewrightAudioProcessorEditor::midiFileOfDrag (const juce::StringArray& files)
 {
-    return firstMidiFile (files).isNotEmpty();
+    // The framework hands every call of one drag the same list: its texts are shared, so telling
+    // it from another compares pointers, not paths.
+    if (! draggedFiles.examined || draggedFiles.files != files)
+        draggedFiles = { files, firstMidiFile (files), true };
+
+    return draggedFiles.firstMidiFile;
+}
+
+void CuewrightAudioProcessorEditor::forgetDraggedFiles()
+{
+    draggedFiles = {};
 }
 
 juce::String CuewrightAudioProcessorEditor::firstMidiFile (const juce::StringArray& files)

@@ -9,7 +9,6 @@
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
-#include "support/OnDemandRepaints.h"
 #include "support/UiLanguage.h"
 #include "ui/UiFonts.h"
 
@@ -99,9 +98,6 @@ void CuewrightAudioProcessorEditor::timerCallback()
 
     // A scrolled Settings page moves the focused control without a focus change.
     focusRing.update();
-
-    // A menu or a window JUCE made since the last refresh is painted on demand as well.
-    OnDemandRepaints::takeInDesktopWindows();
 
     // Quick while anything on show moves or the user is at work; otherwise only often enough to
     // notice the host starting to play (the audio thread cannot wake this window).

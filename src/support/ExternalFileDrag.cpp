@@ -1,12 +1,11 @@
 #include "support/ExternalFileDrag.h"
 
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
  #include "support/X11ClientMessageHooks.h"
-
- #include <X11/Xatom.h>
- #include <X11/Xlib.h>
+ #include "support/X11RuntimeSymbols.h"
 
  #include <atomic>
 
@@ -14,7 +13,7 @@ namespace
 {
     using X11ClientMessageHooks::Message;
 
-    /** Written before the filter is in force. */
+    /** JUCE's atoms; written before the filter is in force. */
     struct MoveAtoms
     {
         unsigned long status = 0, actionCopy = 0, actionMove = 0, actionList = 0;
@@ -35,27 +34,25 @@ namespace
         if ((message.data[1] & 1) != 0 && (unsigned long) message.data[4] == atoms.actionMove)
             message.data[4] = (long) atoms.actionCopy;
     }
-
-    /** The window JUCE's drag goes out from: the one under the dragging mouse, as JUCE finds it. */
-    unsigned long dragSourceWindow()
-    {
-        if (auto* source = juce::Desktop::getInstance().getDraggingMouseSource (0))
-            if (auto* component = source->getComponentUnderMouse())
-                if (auto* peer = component->getPeer())
-                    return (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
-
-        return 0;
-    }
 } // namespace
 
 struct ExternalFileDrag::MoveAcceptance
 {
     MoveAcceptance()
     {
-        atoms.status = X11ClientMessageHooks::atom ("XdndStatus");
-        atoms.actionCopy = X11ClientMessageHooks::atom ("XdndActionCopy");
-        atoms.actionMove = X11ClientMessageHooks::atom ("XdndActionMove");
-        atoms.actionList = X11ClientMessageHooks::atom ("XdndActionList");
+        auto* windowSystem = juce::XWindowSystem::getInstance();
+        display = windowSystem->getDisplay();
+        x11 = X11RuntimeSymbols::get();
+
+        if (display == nullptr || x11 == nullptr)
+            return;
+
+        // JUCE's own: its list of the actions a target may answer with starts with "move".
+        const auto& juceAtoms = windowSystem->getAtoms();
+        atoms.status = juceAtoms.XdndStatus;
+        atoms.actionCopy = juceAtoms.XdndActionCopy;
+        atoms.actionMove = juceAtoms.allowedActions[0];
+        atoms.actionList = juceAtoms.XdndActionList;
         hooks = std::make_unique<X11ClientMessageHooks::Scope> (acceptMoveAnswers, nullptr);
     }
 
@@ -65,19 +62,23 @@ struct ExternalFileDrag::MoveAcceptance
         moveAllowedDragRuns = false;
     }
 
-    /** Tells targets that this window's drags may be copied or moved. */
-    void announceActions (unsigned long window) const
+    /** Tells targets that drags from the source's window may be copied or moved. */
+    void announceActions (juce::Component& source) const
     {
-        auto* display = static_cast<Display*> (hooks->display());
+        auto* peer = source.getPeer();
 
-        if (display == nullptr || window == 0)
+        if (hooks == nullptr || peer == nullptr)
             return;
 
         const Atom actions[] { (Atom) atoms.actionCopy, (Atom) atoms.actionMove };
-        XChangeProperty (display, (Window) window, (Atom) atoms.actionList, XA_ATOM, 32, PropModeReplace,
-                         reinterpret_cast<const unsigned char*> (actions), 2);
+        x11->lockDisplay (display);
+        x11->changeProperty (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), (Atom) atoms.actionList, XA_ATOM, 32,
+                             PropModeReplace, reinterpret_cast<const unsigned char*> (actions), 2);
+        x11->unlockDisplay (display);
     }
 
+    Display* display = nullptr;
+    const X11RuntimeSymbols* x11 = nullptr;
     std::unique_ptr<X11ClientMessageHooks::Scope> hooks;
 };
 
@@ -97,13 +98,14 @@ ExternalFileDrag::ExternalFileDrag()
 
 ExternalFileDrag::~ExternalFileDrag() = default;
 
-bool ExternalFileDrag::start (const juce::StringArray& items)
+bool ExternalFileDrag::start (const juce::StringArray& items, juce::Component& source)
 {
-    moveAcceptance->announceActions (dragSourceWindow());
+    // JUCE drags from the source's window: the same window announces the actions.
+    moveAcceptance->announceActions (source);
     moveAllowedDragRuns = true;
 
     // JUCE calls back when the drag ends: dropped and finished, left, or taken over.
-    const auto started = juce::DragAndDropContainer::performExternalDragDropOfFiles (items, true, nullptr, []
+    const auto started = juce::DragAndDropContainer::performExternalDragDropOfFiles (items, true, &source, []
                                                                                       { moveAllowedDragRuns = false; });
 
     if (! started)
@@ -121,9 +123,9 @@ struct ExternalFileDrag::MoveAcceptance
 ExternalFileDrag::ExternalFileDrag() = default;
 ExternalFileDrag::~ExternalFileDrag() = default;
 
-bool ExternalFileDrag::start (const juce::StringArray& items)
+bool ExternalFileDrag::start (const juce::StringArray& items, juce::Component& source)
 {
-    return juce::DragAndDropContainer::performExternalDragDropOfFiles (items, true, nullptr, nullptr);
+    return juce::DragAndDropContainer::performExternalDragDropOfFiles (items, true, &source, nullptr);
 }
 
 #endif

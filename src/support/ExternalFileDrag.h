@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace juce
+{
+class Component;
+}
+
 #include <memory>
 
 /** Drags files out of the program into another one (a host's project, a file manager) through the
@@ -24,9 +29,9 @@ public:
     ExternalFileDrag();
     ~ExternalFileDrag();
 
-    /** Starts the drag of `items` (paths, or on Linux "file://" URIs); call it from a mouseDown or
-        mouseDrag of the component that is dragged from. False when no drag started. */
-    bool start (const juce::StringArray& items);
+    /** Starts the drag of `items` (paths, or on Linux "file://" URIs) from `source`; call it from
+        a mouseDown or mouseDrag of that component. False when no drag started. */
+    bool start (const juce::StringArray& items, juce::Component& source);
 
 private:
     struct MoveAcceptance;

@@ -1,23 +1,24 @@
 #include "support/X11ClientMessageHooks.h"
 
+#include "support/X11RuntimeSymbols.h"
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlibint.h>
 
 #include <array>
 #include <mutex>
 
 namespace
 {
-    using WireToEvent = Bool (*) (Display*, XEvent*, xEvent*);
-    using EventToWire = Status (*) (Display*, XEvent*, xEvent*);
+    using WireToEvent = X11RuntimeSymbols::WireToEvent;
+    using EventToWire = X11RuntimeSymbols::EventToWire;
     using X11ClientMessageHooks::Filter;
     using X11ClientMessageHooks::Message;
 
     constexpr size_t maxFilters = 4;
 
-    /** What the hooks need, read inside Xlib under `lock`; written on the message thread. */
+    /** What the hooks need, read inside Xlib under `lock`; written on the message thread. The
+        previous conversions are never null while hooks are on (Xlib's own when the slot was empty). */
     struct Hooks
     {
         Display* display = nullptr;
@@ -72,8 +73,8 @@ namespace
             filters = hooks.incoming;
         }
 
-        if (previous == nullptr)
-            previous = _XWireToEvent;
+        if (previous == nullptr) // the hooks went while Xlib was on its way here
+            previous = X11RuntimeSymbols::get()->defaultWireToEvent;
 
         const auto converted = previous (display, event, wire);
 
@@ -94,8 +95,8 @@ namespace
             filters = hooks.outgoing;
         }
 
-        if (previous == nullptr)
-            previous = _XEventToWire;
+        if (previous == nullptr) // the hooks went while Xlib was on its way here
+            previous = X11RuntimeSymbols::get()->defaultEventToWire;
 
         if (event->type != ClientMessage || event->xclient.format != 32)
             return previous (display, event, wire);
@@ -147,26 +148,37 @@ namespace X11ClientMessageHooks
         JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
         auto* display = juceDisplay (true);
+        const auto* x11 = X11RuntimeSymbols::get();
 
-        if (display == nullptr)
+        if (display == nullptr || x11 == nullptr)
             return;
 
         // Always the connection's lock first, then ours: the order in which Xlib calls the hooks.
-        XLockDisplay (display);
+        x11->lockDisplay (display);
         const std::lock_guard<std::mutex> held (lock);
-        const juce::ScopeGuard unlockDisplay { [display]
-                                               { XUnlockDisplay (display); } };
+        const juce::ScopeGuard unlockDisplay { [display, x11]
+                                               { x11->unlockDisplay (display); } };
 
         if (hooks.scopes > 0 && hooks.display != display)
             return; // JUCE replaced its connection while hooks were on the old one: leave both alone
 
         if (hooks.scopes == 0)
         {
+            // Every id this connection makes lies in the range the server gave it.
+            const auto* setup = x11->getSetup (x11->xcbConnection (display));
             hooks.display = display;
-            hooks.resourceBase = display->resource_base;
-            hooks.resourceMask = display->resource_mask;
-            hooks.previousRead = XESetWireToEvent (display, ClientMessage, readHook);
-            hooks.previousSend = XESetEventToWire (display, ClientMessage, sendHook);
+            hooks.resourceBase = setup->resource_id_base;
+            hooks.resourceMask = setup->resource_id_mask;
+            // A slot that was empty holds Xlib's own conversion from now on: an empty one would
+            // make Xlib refuse every later client message (its "unknown event" handler is there).
+            hooks.previousRead = x11->setWireToEvent (display, ClientMessage, readHook);
+            hooks.previousSend = x11->setEventToWire (display, ClientMessage, sendHook);
+
+            if (hooks.previousRead == nullptr)
+                hooks.previousRead = x11->defaultWireToEvent;
+
+            if (hooks.previousSend == nullptr)
+                hooks.previousSend = x11->defaultEventToWire;
         }
 
         ++hooks.scopes;
@@ -181,14 +193,15 @@ namespace X11ClientMessageHooks
             return;
 
         auto* display = juceDisplay();
+        const auto* x11 = X11RuntimeSymbols::get(); // found when the scope was made
 
         if (display != nullptr)
-            XLockDisplay (display);
+            x11->lockDisplay (display);
 
-        const juce::ScopeGuard unlockDisplay { [display]
+        const juce::ScopeGuard unlockDisplay { [display, x11]
                                                {
                                                    if (display != nullptr)
-                                                       XUnlockDisplay (display);
+                                                       x11->unlockDisplay (display);
                                                } };
         const std::lock_guard<std::mutex> held (lock);
         removeFilter (hooks.incoming, incomingFilter);
@@ -197,13 +210,11 @@ namespace X11ClientMessageHooks
         if (--hooks.scopes > 0)
             return;
 
-        // Put Xlib's own conversions back, unless JUCE's connection is already gone. A slot
-        // that was empty gets Xlib's default: an empty one would make Xlib refuse every later
-        // client message (it puts its "unknown event" handler there).
+        // Put the previous conversions back, unless JUCE's connection is already gone.
         if (hooks.display == display)
         {
-            XESetWireToEvent (hooks.display, ClientMessage, hooks.previousRead != nullptr ? hooks.previousRead : _XWireToEvent);
-            XESetEventToWire (hooks.display, ClientMessage, hooks.previousSend != nullptr ? hooks.previousSend : _XEventToWire);
+            x11->setWireToEvent (hooks.display, ClientMessage, hooks.previousRead);
+            x11->setEventToWire (hooks.display, ClientMessage, hooks.previousSend);
         }
 
         hooks = {};
@@ -218,11 +229,5 @@ namespace X11ClientMessageHooks
     {
         const std::lock_guard<std::mutex> held (lock);
         return hooks.display != nullptr && window != 0 && (window & ~hooks.resourceMask) == hooks.resourceBase;
-    }
-
-    unsigned long atom (const char* name)
-    {
-        auto* display = juceDisplay (true);
-        return display != nullptr ? (unsigned long) XInternAtom (display, name, False) : 0;
     }
 } // namespace X11ClientMessageHooks

@@ -9,7 +9,8 @@
     A filter runs inside Xlib with the connection locked: it may look at memory and post a message
     (MessageManager), but must never call Xlib. Scopes are made and destroyed on the message thread
     (or with the message manager locked).
-    Without an X display (headless) a scope does nothing. Linux only.
+    Without an X display (headless) a scope does nothing. Linux only; Xlib's entry points are found
+    at run time (X11RuntimeSymbols).
 */
 namespace X11ClientMessageHooks
 {
@@ -47,8 +48,4 @@ namespace X11ClientMessageHooks
 
     /** Whether a window was made on JUCE's connection of this module. Safe inside a filter. */
     bool isOwnWindow (unsigned long window);
-
-    /** An atom of JUCE's connection by name (created when missing); 0 without a display. Message
-        thread, outside the filters. */
-    unsigned long atom (const char* name);
 } // namespace X11ClientMessageHooks

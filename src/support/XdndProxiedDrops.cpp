@@ -1,12 +1,13 @@
 #include "support/XdndProxiedDrops.h"
 
 #include "support/X11ClientMessageHooks.h"
+#include "support/X11RuntimeSymbols.h"
 
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -15,35 +16,58 @@ namespace
 {
     using X11ClientMessageHooks::Message;
 
-    /** The atoms the filters compare with; written before the filters are in force. */
+    /** JUCE's XDND atoms, and XdndProxy, which JUCE has none for; written before the filters are
+        in force. */
     struct XdndAtoms
     {
-        unsigned long enter = 0, position = 0, leave = 0, drop = 0, status = 0, finished = 0, proxy = 0, nudge = 0;
+        unsigned long enter = 0, position = 0, leave = 0, drop = 0, status = 0, finished = 0, proxy = 0;
     };
 
     XdndAtoms atoms;
 
-    /** A drag that reaches one of our windows through a proxy: the window it goes to, and the
-        host's window the source believes it talks to. */
+    /** A drag that reaches one of our windows through a proxy: the source, the window the
+        messages go to, and the host's window the source believes it talks to. One per proxy
+        window: a target takes part in one drag at a time. */
     struct Route
     {
-        unsigned long proxy = 0, original = 0;
+        unsigned long source = 0, proxy = 0, original = 0;
     };
 
     std::mutex lock;
-    std::vector<Message> taken;              // proxied messages not yet handed back, oldest first
-    std::map<unsigned long, Route> routes;   // by source window
-    unsigned long finishPending = 0;         // the proxy of a forwarded drop JUCE has not finished yet
-    juce::AsyncUpdater* handBack = nullptr;  // the live forwarding, told when a message was taken
+    std::vector<Message> taken;             // proxied messages not yet handed back, oldest first
+    std::vector<Route> routes;              // the proxied drags under way
+    juce::AsyncUpdater* handBack = nullptr; // the live forwarding, told when a message was taken
+
+    unsigned long sourceOf (const Message& message) { return (unsigned long) message.data[0]; }
 
     bool isTargetMessage (unsigned long type)
     {
         return type == atoms.enter || type == atoms.position || type == atoms.leave || type == atoms.drop;
     }
 
+    /** Whether a message belongs to a drag already found to come through a proxy, or to one whose
+        XdndEnter waits to be looked at. Under `lock`. */
+    bool isOfAProxiedDrag (const Message& message)
+    {
+        const auto source = sourceOf (message);
+
+        if (std::any_of (routes.begin(), routes.end(), [&] (const Route& route)
+                         { return route.source == source && route.original == message.window; }))
+            return true;
+
+        return std::any_of (taken.begin(), taken.end(), [&] (const Message& earlier)
+                            { return earlier.type == atoms.enter && sourceOf (earlier) == source && earlier.window == message.window; });
+    }
+
     /** Incoming: a message for a target whose window field names a window not of this module
-        reached us through a proxy. It is taken off JUCE's path (JUCE would drop it) and handed
-        back, in order, from the message thread. */
+        reached us through a proxy (or was sent to us by mistake). It is taken off JUCE's path
+        (JUCE would drop it) and handed back, in order, from the message thread, once its
+        XdndEnter showed that the named window's proxy is ours. A message of no drag under way,
+        and every message to our windows themselves, costs nothing more than this look.
+
+        Only what JUCE would act on is kept: a new XdndEnter for a window ends what waited for
+        that window before (JUCE starts over on it too), and a position replaces the waiting
+        position of the same drag. */
     void takeProxiedMessage (Message& message)
     {
         if (! isTargetMessage (message.type) || X11ClientMessageHooks::isOwnWindow (message.window))
@@ -54,12 +78,29 @@ namespace
         if (handBack == nullptr)
             return;
 
+        if (message.type == atoms.enter)
+        {
+            taken.erase (std::remove_if (taken.begin(), taken.end(), [&] (const Message& earlier)
+                                         { return earlier.window == message.window; }),
+                         taken.end());
+        }
+        else if (! isOfAProxiedDrag (message))
+        {
+            return;
+        }
+        else if (message.type == atoms.position && ! taken.empty() && taken.back().type == atoms.position
+                 && sourceOf (taken.back()) == sourceOf (message) && taken.back().window == message.window)
+        {
+            taken.pop_back();
+        }
+
         taken.push_back (message);
         message.window = 0; // JUCE ignores a message about no window
         handBack->triggerAsyncUpdate();
     }
 
-    /** Outgoing: a target's answer names the window the source sent its messages to. */
+    /** Outgoing: a target's answer names the window the source sent its messages to; the last
+        answer of a drag (XdndFinished) ends its route. */
     void answerAsTheOriginalTarget (Message& message)
     {
         if (message.type != atoms.status && message.type != atoms.finished)
@@ -67,13 +108,16 @@ namespace
 
         const std::lock_guard<std::mutex> held (lock);
 
-        if (const auto route = routes.find (message.window); route != routes.end() && (unsigned long) message.data[0] == route->second.proxy)
-        {
-            if (message.type == atoms.finished && finishPending == route->second.proxy)
-                finishPending = 0;
+        const auto route = std::find_if (routes.begin(), routes.end(), [&] (const Route& r)
+                                         { return r.source == message.window && r.proxy == (unsigned long) message.data[0]; });
 
-            message.data[0] = (long) route->second.original;
-        }
+        if (route == routes.end())
+            return;
+
+        message.data[0] = (long) route->original;
+
+        if (message.type == atoms.finished)
+            routes.erase (route);
     }
 
     bool isPeerWindow (unsigned long window)
@@ -85,42 +129,59 @@ namespace
         return false;
     }
 
-    /** The window a host's window names as its XDND proxy; 0 for none. */
-    unsigned long proxyOf (Display* display, unsigned long window)
+    /** The window each window names as its XDND proxy (0 for none), asked for all at once. The
+        requests are checked: a window that no longer exists (or never did; its id came in a
+        message from another client) gives an error back with the reply, never to the process's
+        X error handler. */
+    std::map<unsigned long, unsigned long> proxiesOf (const X11RuntimeSymbols& x11, Display* display, const std::vector<unsigned long>& windows)
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        unsigned long proxy = 0;
+        auto* connection = x11.xcbConnection (display);
+        std::vector<xcb_get_property_cookie_t> cookies;
+        cookies.reserve (windows.size());
 
-        if (XGetWindowProperty (display, (Window) window, (Atom) atoms.proxy, 0, 1, False, XA_WINDOW, &type, &format, &items, &remaining, &data) == Success
-            && data != nullptr)
+        for (auto window : windows)
+            cookies.push_back (x11.getProperty (connection, 0, (xcb_window_t) window, (xcb_atom_t) atoms.proxy, XCB_ATOM_WINDOW, 0, 1));
+
+        std::map<unsigned long, unsigned long> proxies;
+
+        for (size_t i = 0; i < windows.size(); ++i)
         {
-            if (type == XA_WINDOW && format == 32 && items == 1)
-                proxy = (unsigned long) *reinterpret_cast<Window*> (data);
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = x11.getPropertyReply (connection, cookies[i], &error);
+            unsigned long proxy = 0;
 
-            XFree (data);
+            if (reply != nullptr && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && reply->value_len == 1)
+                proxy = *static_cast<const uint32_t*> (x11.getPropertyValue (reply));
+
+            proxies[windows[i]] = proxy;
+            std::free (reply);
+            std::free (error);
         }
 
-        return proxy;
+        return proxies;
     }
 } // namespace
 
 //==============================================================================
-struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater,
-                                       private juce::Timer
+struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater
 {
     Forwarding()
     {
-        atoms.enter = X11ClientMessageHooks::atom ("XdndEnter");
-        atoms.position = X11ClientMessageHooks::atom ("XdndPosition");
-        atoms.leave = X11ClientMessageHooks::atom ("XdndLeave");
-        atoms.drop = X11ClientMessageHooks::atom ("XdndDrop");
-        atoms.status = X11ClientMessageHooks::atom ("XdndStatus");
-        atoms.finished = X11ClientMessageHooks::atom ("XdndFinished");
-        atoms.proxy = X11ClientMessageHooks::atom ("XdndProxy");
-        atoms.nudge = X11ClientMessageHooks::atom ("CUEWRIGHT_NUDGE");
+        auto* windowSystem = juce::XWindowSystem::getInstance();
+        display = windowSystem->getDisplay();
+        x11 = X11RuntimeSymbols::get();
+
+        if (display == nullptr || x11 == nullptr)
+            return;
+
+        const auto& juceAtoms = windowSystem->getAtoms();
+        atoms.enter = juceAtoms.XdndEnter;
+        atoms.position = juceAtoms.XdndPosition;
+        atoms.leave = juceAtoms.XdndLeave;
+        atoms.drop = juceAtoms.XdndDrop;
+        atoms.status = juceAtoms.XdndStatus;
+        atoms.finished = juceAtoms.XdndFinished;
+        atoms.proxy = juce::XWindowSystemUtilities::Atoms::getCreating (display, "XdndProxy");
 
         {
             const std::lock_guard<std::mutex> held (lock);
@@ -132,18 +193,16 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater,
 
     ~Forwarding() override
     {
-        stopTimer();
+        // No filter may tell this object of a message once its destruction began.
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            handBack = nullptr;
+            taken.clear();
+            routes.clear();
+        }
+
         hooks.reset();
         cancelPendingUpdate();
-
-        const std::lock_guard<std::mutex> held (lock);
-        handBack = nullptr;
-        taken.clear();
-        routes.clear();
-        finishPending = 0;
-
-        if (queries != nullptr)
-            XCloseDisplay (queries);
     }
 
     void handleAsyncUpdate() override
@@ -155,33 +214,23 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater,
             messages.swap (taken);
         }
 
-        auto* display = static_cast<Display*> (hooks->display());
+        // The proxy of every window an XdndEnter names, looked up once for all of them.
+        std::vector<unsigned long> named;
 
-        if (display == nullptr)
-            return;
+        for (const auto& message : messages)
+            if (message.type == atoms.enter && std::find (named.begin(), named.end(), message.window) == named.end())
+                named.push_back (message.window);
 
-        // The host's property is read on a connection of our own: a reply awaited on JUCE's
-        // connection would pull the events that arrive meanwhile into Xlib's queue, where JUCE,
-        // which reads only when its connection has something new, would leave them lying.
-        if (queries == nullptr)
-            queries = XOpenDisplay (DisplayString (display));
+        const auto proxies = proxiesOf (*x11, display, named);
 
-        if (queries == nullptr)
-            return;
+        x11->lockDisplay (display);
 
         for (const auto& message : messages)
         {
-            // Only a window of this module that the host's window names as its proxy; anything
-            // else stays dropped, as before.
-            const auto proxy = proxyOf (queries, message.window);
+            const auto proxy = route (message, proxies);
 
-            if (proxy == 0 || ! X11ClientMessageHooks::isOwnWindow (proxy) || ! isPeerWindow (proxy))
-                continue;
-
-            {
-                const std::lock_guard<std::mutex> held (lock);
-                routes[(unsigned long) message.data[0]] = { proxy, message.window };
-            }
+            if (proxy == 0)
+                continue; // not a drag to one of our windows: dropped, as JUCE would
 
             // Back to JUCE through the server, addressed to the proxy window, in the order the
             // source sent them.
@@ -195,62 +244,55 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater,
             for (int i = 0; i < 5; ++i)
                 event.xclient.data.l[i] = message.data[i];
 
-            XSendEvent (display, (Window) proxy, False, NoEventMask, &event);
-
-            if (message.type == atoms.drop)
-            {
-                {
-                    const std::lock_guard<std::mutex> held (lock);
-                    finishPending = proxy;
-                }
-
-                nudgesLeft = 60;
-                startTimer (50);
-            }
+            x11->sendEvent (display, (Window) proxy, False, NoEventMask, &event);
         }
 
-        XFlush (display);
+        x11->flush (display);
+        x11->unlockDisplay (display);
     }
 
-    /** JUCE takes a drop's data only when it next reads its connection, and a repaint may have
-        pulled the source's answer off the connection into Xlib's queue already, where it waits
-        until something new arrives (with a proxied drag nothing may: the pointer is over the
-        host's window). Until JUCE has finished the forwarded drop, or for three seconds, a
-        message of a type nobody handles is sent to the proxy whenever events wait in the queue,
-        so that JUCE reads them. */
-    void timerCallback() override
+    /** The window of ours a proxied message goes to (0 for none), keeping the routes: an
+        XdndEnter through a proxy of ours starts the route of its target window (ending the one
+        before), an XdndLeave ends it. */
+    static unsigned long route (const Message& message, const std::map<unsigned long, unsigned long>& proxies)
     {
-        unsigned long proxy = 0;
+        const auto source = sourceOf (message);
+        const std::lock_guard<std::mutex> held (lock);
 
+        if (message.type == atoms.enter)
         {
-            const std::lock_guard<std::mutex> held (lock);
-            proxy = finishPending;
+            const auto found = proxies.find (message.window);
+            const auto proxy = found != proxies.end() ? found->second : 0;
+
+            routes.erase (std::remove_if (routes.begin(), routes.end(), [&] (const Route& r)
+                                          { return r.source == source || (proxy != 0 && r.proxy == proxy); }),
+                          routes.end());
+
+            // Only a window of this module that the named window names as its proxy.
+            if (proxy == 0 || ! X11ClientMessageHooks::isOwnWindow (proxy) || ! isPeerWindow (proxy))
+                return 0;
+
+            routes.push_back ({ source, proxy, message.window });
+            return proxy;
         }
 
-        auto* display = static_cast<Display*> (hooks->display());
+        const auto found = std::find_if (routes.begin(), routes.end(), [&] (const Route& r)
+                                         { return r.source == source && r.original == message.window; });
 
-        if (proxy == 0 || display == nullptr || --nudgesLeft < 0)
-        {
-            stopTimer();
-            return;
-        }
+        if (found == routes.end())
+            return 0;
 
-        if (XEventsQueued (display, QueuedAlready) == 0)
-            return;
+        const auto proxy = found->proxy;
 
-        XEvent nudge {};
-        nudge.xclient.type = ClientMessage;
-        nudge.xclient.display = display;
-        nudge.xclient.window = (Window) proxy;
-        nudge.xclient.message_type = (Atom) atoms.nudge;
-        nudge.xclient.format = 32;
-        XSendEvent (display, (Window) proxy, False, NoEventMask, &nudge);
-        XFlush (display);
+        if (message.type == atoms.leave)
+            routes.erase (found);
+
+        return isPeerWindow (proxy) ? proxy : 0;
     }
 
+    Display* display = nullptr;
+    const X11RuntimeSymbols* x11 = nullptr;
     std::unique_ptr<X11ClientMessageHooks::Scope> hooks;
-    Display* queries = nullptr;
-    int nudgesLeft = 0;
 };
 
 XdndProxiedDrops::XdndProxiedDrops()

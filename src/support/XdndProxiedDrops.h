@@ -14,8 +14,16 @@
     to JUCE addressed to the proxy window itself (once the proxy named by the host's window turns
     out to be one of this module's windows), and JUCE's answers to that source (XdndStatus,
     XdndFinished) name the host's window again, as the source expects. Messages addressed to our
-    windows directly are not touched. Message thread only (or with the message manager locked, as a
-    VST3 host on Linux opens the window); nothing without an X display.
+    windows directly are not touched.
+
+    The host's window is asked for its proxy once per drag (at its XdndEnter), by a checked request:
+    a window id that names no window gives an error back to this code, never to the process's X
+    error handler. A message of no drag that came through a proxy of ours costs a look at a short
+    list; of a flood, only what JUCE would act on is handed back (the last XdndEnter for a window,
+    a drag's latest position). A drag's route ends with its XdndLeave or XdndFinished.
+
+    Message thread only (or with the message manager locked, as a VST3 host on Linux opens the
+    window); nothing without an X display.
 */
 class XdndProxiedDrops
 {

@@ -1,6 +1,5 @@
 #include "ui/CuewrightLookAndFeel.h"
 
-#include "support/OnDemandRepaints.h"
 #include "ui/ButtonFaces.h"
 #include "ui/ButtonGlyphs.h"
 #include "ui/ComponentStyles.h"
@@ -340,12 +339,6 @@ void CuewrightLookAndFeel::drawToggleButton (juce::Graphics& g,
 }
 
 //==============================================================================
-void CuewrightLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
-{
-    juce::LookAndFeel_V4::preparePopupMenuWindow (newWindow);
-    OnDemandRepaints::takeIn (newWindow);
-}
-
 void CuewrightLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
                                               const juce::Rectangle<int>& area,
                                               bool isSeparator,

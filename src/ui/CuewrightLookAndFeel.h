@@ -43,8 +43,6 @@ public:
                            bool shouldDrawButtonAsDown) override;
 
     // juce::PopupMenu::LookAndFeelMethods
-    /** Menu windows (and a selector's list) are painted on demand like the editor's window. */
-    void preparePopupMenuWindow (juce::Component& newWindow) override;
     void drawPopupMenuItem (juce::Graphics& g,
                             const juce::Rectangle<int>& area,
                             bool isSeparator,

@@ -1,6 +1,5 @@
 #include "ui/PluginDialogWindow.h"
 
-#include "support/OnDemandRepaints.h"
 #include "support/PlatformScreen.h"
 #include "ui/DialogPlacement.h"
 #include "ui/PluginDraggableDialogContent.h"
@@ -22,7 +21,6 @@ PluginDialogWindow::PluginDialogWindow (juce::Colour backgroundColour)
     : juce::DialogWindow ({}, backgroundColour, true, false, 1.0f)
 {
     openDialogs().add (this);
-    OnDemandRepaints::takeIn (*this);
 }
 
 PluginDialogWindow::~PluginDialogWindow()

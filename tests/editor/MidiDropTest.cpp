@@ -90,7 +90,6 @@ TEST_F (MidiDrop, AnExistingFileEndingInMidOrMidiInAnyCaseIsAccepted)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.path);
-        EXPECT_EQ (CuewrightAudioProcessorEditor::containsMidiFile ({ row.path }), row.accepted);
         EXPECT_EQ (CuewrightAudioProcessorEditor::firstMidiFile ({ row.path }), row.accepted ? row.path : juce::String());
         EXPECT_EQ (editor().isInterestedInFileDrag ({ row.path }), row.accepted);
     }
@@ -112,6 +111,31 @@ TEST_F (MidiDrop, OfSeveralDroppedFilesTheFirstMidiFileInDropOrderIsImported)
     ASSERT_TRUE (dropStartsAnImport (dropped));
     ASSERT_TRUE (Access::pendingImport (editor()).has_value());
     EXPECT_EQ (Access::pendingImport (editor())->path, second.getFullPathName());
+}
+
+TEST_F (MidiDrop, ADragsFilesAreExaminedOnceForTheWholeDragAndTheChosenFileAgainWhenDropped)
+{
+    // The framework asks on every move of the pointer; a drag may offer many thousands of paths.
+    UserPreferences::instance().setSuppressMidiTimelineImportWarning();
+    const auto later = folders.documents().getChildFile ("later.mid");
+    const juce::StringArray dragged { later.getFullPathName() };
+
+    editor().fileDragEnter (dragged, 10, 10);
+    EXPECT_FALSE (editor().isInterestedInFileDrag (dragged));
+    file ("later.mid");
+    editor().fileDragMove (dragged, 20, 20);
+    EXPECT_FALSE (editor().isInterestedInFileDrag (dragged)) << "the same drag, looked at again";
+    EXPECT_FALSE (Access::midiDropOverlay (editor()).isVisible());
+    editor().fileDragExit (dragged);
+
+    EXPECT_TRUE (editor().isInterestedInFileDrag (dragged)) << "the next drag is looked at afresh";
+    editor().fileDragEnter (dragged, 10, 10);
+    EXPECT_TRUE (Access::midiDropOverlay (editor()).isVisible());
+
+    // Taken away while it hovered: nothing to import.
+    ASSERT_TRUE (later.deleteFile());
+    EXPECT_FALSE (dropStartsAnImport (dragged));
+    EXPECT_FALSE (Access::midiDropOverlay (editor()).isVisible());
 }
 
 TEST_F (MidiDrop, DropsAreRefusedOnTheSettingsPageWhileTheSpinnerShowsAndWhileGenerating)

@@ -7,6 +7,7 @@
 
 #include "harness/ClientLog.h"
 #include "harness/EditorTestAccess.h"
+#include "harness/ForeignHostWindow.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
 #include "harness/SmfTrack.h"
@@ -17,61 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace
 {
 constexpr int hostX = 60, hostY = 40, hostWidth = 540, hostHeight = 620;
-
-/** A host's window on a connection of its own (another client, as the host is), placed exactly
-    where asked, announcing XDND as a GTK window does. */
-class ForeignHostWindow
-{
-public:
-    ForeignHostWindow()
-    {
-        display = XOpenDisplay (nullptr);
-
-        if (display == nullptr)
-            return;
-
-        XSetWindowAttributes attributes {};
-        attributes.override_redirect = True;
-        attributes.background_pixel = BlackPixel (display, DefaultScreen (display));
-        window = XCreateWindow (display, DefaultRootWindow (display), hostX, hostY, hostWidth, hostHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel, &attributes);
-
-        const long version = 5;
-        XChangeProperty (display, window, XInternAtom (display, "XdndAware", False), XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&version), 1);
-        XMapRaised (display, window);
-        XSync (display, False);
-    }
-
-    ~ForeignHostWindow()
-    {
-        if (display == nullptr)
-            return;
-
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-    }
-
-    bool isOpen() const noexcept { return display != nullptr; }
-    unsigned long id() const noexcept { return (unsigned long) window; }
-
-    /** Names the window drops are to go to instead, as Ardour's LV2 window does. */
-    void setXdndProxy (unsigned long proxy)
-    {
-        const auto value = (Window) proxy;
-        XChangeProperty (display, window, XInternAtom (display, "XdndProxy", False), XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&value), 1);
-        XSync (display, False);
-    }
-
-private:
-    Display* display = nullptr;
-    Window window = 0;
-};
 
 /** How the source addresses its messages. */
 struct SourceKind
@@ -103,7 +52,7 @@ TEST_P (ProxiedMidiDropOnDesktop, AMidiFileDraggedInFromAFileManagerStartsTheImp
     const auto bytes = steadyFourFourFile (4);
     ASSERT_TRUE (midiFile.replaceWithData (bytes.data(), bytes.size()));
 
-    ForeignHostWindow host;
+    ForeignHostWindow host (hostX, hostY, hostWidth, hostHeight);
     ASSERT_TRUE (host.isOpen());
 
     HeadlessEditor window;

@@ -9,7 +9,9 @@
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
 #include "harness/ScopedXErrorTrap.h"
+#include "harness/SyntheticPointer.h"
 #include "harness/TemporaryUserFolders.h"
+#include "harness/WindowPaintWatcher.h"
 #include "harness/gtest/TestScreens.h"
 #include "support/UiLanguage.h"
 
@@ -18,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <cstring>
@@ -634,6 +637,140 @@ TEST_F (StandaloneWindowSizesOnDesktop, TheCornerGripCannotTakeTheWindowOffTheSc
     EXPECT_GT (editor.x, 540) << "the grip did not resize the window: " << resized.toString();
     EXPECT_TRUE (EditorSizeRules::isRuleSize (editor)) << resized.toString();
     EXPECT_TRUE (screen.contains (resized)) << "window " << resized.toString() << " leaves the screen " << screen.toString();
+    EXPECT_TRUE (app.isRunning()) << app.output();
+}
+
+/** The application's own windows, each measured on the X server from its showing to its first
+    drawing (the best of the rounds counts: a moment of load on the machine must not decide it,
+    while a window left for a slow timer is late every time): the Options menu, the Audio/MIDI
+    settings and the file chooser, all JUCE's own. */
+struct StandaloneWindowsPaintOnDesktop : ::testing::Test
+{
+    TemporaryUserFolders folders;
+
+    static constexpr double firstPaintLimitMs = 50.0;
+
+    /** The windows made since `before` (the watcher's list) that were shown, once all of them
+        have been painted; empty when none came within the time. */
+    static std::vector<unsigned long> newPaintedWindows (const WindowPaintWatcher& watcher, size_t before, StandaloneProcess& app)
+    {
+        std::vector<unsigned long> shown;
+        const auto deadline = app.millisecondsSinceStart() + 10000.0;
+
+        while (app.millisecondsSinceStart() < deadline)
+        {
+            const auto made = watcher.windowsMade();
+            shown.clear();
+
+            for (size_t i = before; i < made.size(); ++i)
+                if (watcher.firstPaintDelayMs (made[i]).has_value())
+                    shown.push_back (made[i]);
+
+            if (! shown.empty())
+                return shown;
+
+            juce::Thread::sleep (5);
+        }
+
+        return {};
+    }
+
+    static double latestDelay (const WindowPaintWatcher& watcher, const std::vector<unsigned long>& windows)
+    {
+        auto latest = 0.0;
+
+        for (auto window : windows)
+            latest = std::max (latest, *watcher.firstPaintDelayMs (window));
+
+        return latest;
+    }
+};
+
+TEST_F (StandaloneWindowsPaintOnDesktop, TheOptionsMenuTheAudioSettingsAndTheFileChooserPaintWithinAFrameOrTwo)
+{
+    const auto application = buildDir.getChildFile ("Cuewright_artefacts/Release/Standalone/Cuewright");
+    ASSERT_TRUE (application.existsAsFile()) << application.getFullPathName();
+
+    XScreen x;
+    ASSERT_NE (x.display, nullptr) << "no X display";
+    WindowPaintWatcher watcher;
+    ASSERT_TRUE (watcher.isAvailable()) << "needs the X server's DAMAGE extension";
+    SyntheticPointer pointer;
+    ASSERT_TRUE (pointer.isAvailable());
+
+    const auto home = folders.root().getChildFile ("standalone-home");
+    ASSERT_TRUE (home.createDirectory());
+    StandaloneProcess app (home, "en_US.UTF-8");
+
+    Window window = 0;
+
+    while (window == 0 && app.isRunning() && app.millisecondsSinceStart() < 20000.0)
+    {
+        window = x.findViewableWindow ("Cuewright");
+
+        if (window == 0)
+            juce::Thread::sleep (10);
+    }
+
+    ASSERT_NE (window, (Window) 0) << app.output();
+
+    while (! watcher.wasPainted (window) && app.millisecondsSinceStart() < 20000.0)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (watcher.wasPainted (window));
+    const auto mainWindow = *watcher.firstPaintDelayMs (window);
+
+    // The menu behind the Options button in the window's own title bar (it opens on the press).
+    const auto options = x.screenBounds (window).getTopLeft() + juce::Point<int> (38, 14);
+    std::map<std::string, std::vector<double>> delays;
+
+    // Each of the menu's items that opens a window, by the title of that window, and the keys that
+    // choose it (the menu opens under the pointer, on its first item).
+    const std::pair<const char*, juce::StringArray> dialogs[] = {
+        { "Audio/MIDI Settings", { "key", "Return" } },
+        { "Load a saved state", { "key", "Down", "Down", "Return" } },
+    };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto& [name, keys] : dialogs)
+        {
+            auto before = watcher.windowsMade().size();
+            pointer.moveTo (options.x, options.y);
+            pointer.pressLeft();
+            pointer.releaseLeft();
+
+            const auto menu = newPaintedWindows (watcher, before, app);
+            ASSERT_FALSE (menu.empty()) << "no menu came";
+            delays["Options menu"].push_back (latestDelay (watcher, menu));
+
+            before = watcher.windowsMade().size();
+            ASSERT_TRUE (xdotool (keys));
+            const auto dialog = newPaintedWindows (watcher, before, app);
+            ASSERT_FALSE (dialog.empty()) << "no " << name << " came";
+            ASSERT_NE (x.findViewableWindow (name), (Window) 0) << "another window than " << name << " came";
+            delays[name].push_back (latestDelay (watcher, dialog));
+
+            ASSERT_TRUE (xdotool ({ "key", "Escape" }));
+
+            for (int wait = 0; wait < 500 && x.findViewableWindow ("Cuewright") == 0; ++wait)
+                juce::Thread::sleep (10);
+        }
+    }
+
+    // The main window's first drawing is the first of everything in it (every face, every image),
+    // which the start of the application waits for whatever paints it: its time is written down, not
+    // held to a frame. The plug-in window itself is held to one in the window tests.
+    std::cout << "standalone: main window first painted " << juce::String (mainWindow, 1) << " ms after showing" << std::endl;
+    RecordProperty ("mainWindowFirstPaintMs", juce::String (mainWindow, 1).toStdString());
+
+    for (const auto& [name, measured] : delays)
+    {
+        const auto best = *std::min_element (measured.begin(), measured.end());
+        std::cout << "standalone: " << name << " first painted " << juce::String (best, 1) << " ms after showing (best of " << measured.size() << ")" << std::endl;
+        EXPECT_LT (best, firstPaintLimitMs) << name;
+    }
+
     EXPECT_TRUE (app.isRunning()) << app.output();
 }
 } // namespace

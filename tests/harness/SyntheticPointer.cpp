@@ -83,3 +83,19 @@ unsigned long SyntheticPointer::topLevelWindowAt (int screenX, int screenY) cons
 
     return (unsigned long) child;
 }
+
+unsigned long SyntheticPointer::innermostWindowAt (int screenX, int screenY) const
+{
+    if (display == nullptr)
+        return 0;
+
+    auto* d = asDisplay (display);
+    const auto root = DefaultRootWindow (d);
+    Window window = root, child = None;
+    int x = screenX, y = screenY;
+
+    while (XTranslateCoordinates (d, root, window, screenX, screenY, &x, &y, &child) && child != None)
+        window = child;
+
+    return window == root ? 0 : (unsigned long) window;
+}

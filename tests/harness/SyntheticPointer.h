@@ -24,6 +24,9 @@ public:
     /** The top-level window (a child of the root window) at a point of the screen; 0 for none. */
     unsigned long topLevelWindowAt (int screenX, int screenY) const;
 
+    /** The innermost window at a point of the screen, the one a press there goes to; 0 for none. */
+    unsigned long innermostWindowAt (int screenX, int screenY) const;
+
 private:
     void* display = nullptr; // Display*, kept out of this header so X11's macros stay out of tests
 

@@ -8,4 +8,8 @@ namespace XServerEvents
     sent before (focus given or taken, windows shown) has reached the window system, and hands
     them all to JUCE now. */
 void handleEverythingSentSoFar();
+
+/** A round trip on JUCE's own X connection, as any request that waits for a reply makes: what
+    the server sent before is read into Xlib's queue, and left there for JUCE to handle. */
+void readEverythingSentSoFar();
 } // namespace XServerEvents

@@ -12,6 +12,7 @@
 //   empty                      an empty window of the plug-in window's size, nothing loaded
 //   none                       no window, nothing loaded
 
+#include "PluginLoading.h"
 #include "harness/XErrorLog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,23 +22,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, fileOrIdentifier);
-
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
-
-    if (error.isNotEmpty())
-        std::cerr << error << "\n";
-
-    return instance;
-}
-
 /** Stands for the plug-in window where the host's own cost alone is measured. */
 struct EmptyWindow : juce::Component
 {
@@ -105,13 +89,13 @@ int main (int argc, char** argv)
         if (format == "vst3")
         {
             pluginFormat = std::make_unique<juce::VST3PluginFormat>();
-            plugin = loadPlugin (*pluginFormat, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
+            plugin = loadFirstPlugin (*pluginFormat, juce::File (CUEWRIGHT_VST3_BUNDLE).getFullPathName());
         }
         else if (format == "lv2")
         {
             pluginFormat = std::make_unique<juce::LV2PluginFormat>();
             pluginFormat->searchPathsForPlugins (juce::FileSearchPath (juce::File (CUEWRIGHT_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
-            plugin = loadPlugin (*pluginFormat, CUEWRIGHT_LV2_URI);
+            plugin = loadFirstPlugin (*pluginFormat, CUEWRIGHT_LV2_URI);
         }
 
         std::unique_ptr<juce::Component> window;

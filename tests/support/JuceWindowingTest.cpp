@@ -1,0 +1,128 @@
+// What the build's JUCE (Debian's 7.0.5 with cmake/juce-patches) does for windows on X11 that the
+// program counts on: a window at rest lets its refresh timer sleep yet wakes it for a listener of
+// the screen's refreshes; an event that Xlib read while something waited for a reply is handled
+// without more traffic from the server; a clipboard request naming a window that does not exist
+// raises no X error. On the test run's display.
+
+#include "harness/MessagePump.h"
+#include "harness/WindowPaintWatcher.h"
+#include "harness/gtest/ScopedXErrorCheck.h"
+
+// GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+
+#include <memory>
+
+namespace
+{
+bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+Display* juceDisplay() { return juce::XWindowSystem::getInstance()->getDisplay(); }
+
+/** A window on the desktop, painted once and at rest. */
+struct RestingWindow : juce::Component
+{
+    explicit RestingWindow (WindowPaintWatcher& watcher)
+    {
+        setOpaque (true);
+        setBounds (100, 100, 200, 150);
+        addToDesktop (0);
+        setVisible (true);
+        handle = (unsigned long) (juce::pointer_sized_uint) getPeer()->getNativeHandle();
+        MessagePump::runUntil ([&]
+                               { return watcher.wasPainted (handle); });
+        MessagePump::runFor (100);
+    }
+
+    ~RestingWindow() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkslategrey); }
+
+    unsigned long handle = 0;
+};
+
+} // namespace
+
+TEST (JuceWindowingOnDesktop, AListenerOfTheScreensRefreshesAddedToAWindowAtRestIsCalled)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    WindowPaintWatcher watcher;
+    RestingWindow window (watcher);
+
+    // What an animation does (juce::AnimatedAppComponent): count the refreshes it is told of.
+    int refreshes = 0;
+    juce::VBlankAttachment attachment (&window, [&refreshes]
+                                       { ++refreshes; });
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return refreshes >= 3; },
+                                        2000))
+        << refreshes << " refreshes";
+}
+
+TEST (JuceWindowingOnDesktop, AnEventReadWhileSomethingWaitedForAReplyIsHandledWithoutMoreTraffic)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    WindowPaintWatcher watcher;
+    RestingWindow window (watcher);
+
+    // Another client (as a window manager would) moves the window: the server tells the window.
+    auto* other = XOpenDisplay (nullptr);
+    ASSERT_NE (other, nullptr);
+    XMoveWindow (other, window.handle, 160, 130);
+    XSync (other, False);
+    XCloseDisplay (other);
+
+    // Meanwhile the message thread waits for a reply of the server: Xlib reads the news off the
+    // connection and keeps it, and the connection has nothing new to tell.
+    XSync (juceDisplay(), False);
+
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+                                        { return window.getScreenPosition() == juce::Point<int> (160, 130); },
+                                        2000))
+        << window.getScreenPosition().toString();
+}
+
+TEST (JuceWindowingOnDesktop, AClipboardRequestNamingAWindowThatDoesNotExistRaisesNoXError)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    juce::SystemClipboard::copyTextToClipboard ("copied");
+    MessagePump::runFor (20);
+    XSync (juceDisplay(), False);
+    ScopedXErrorCheck xErrors;
+
+    // Another client asks the owner of the clipboard for its text, to be put on a window that is
+    // gone by the time the owner answers.
+    auto* other = XOpenDisplay (nullptr);
+    ASSERT_NE (other, nullptr);
+    const auto clipboard = XInternAtom (other, "CLIPBOARD", False);
+    const auto owner = XGetSelectionOwner (other, clipboard);
+    ASSERT_NE (owner, (Window) None);
+    const auto gone = XCreateSimpleWindow (other, DefaultRootWindow (other), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow (other, gone);
+
+    XEvent request {};
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = owner;
+    request.xselectionrequest.requestor = gone;
+    request.xselectionrequest.selection = clipboard;
+    request.xselectionrequest.target = XInternAtom (other, "UTF8_STRING", False);
+    request.xselectionrequest.property = XInternAtom (other, "CUEWRIGHT_CLIPBOARD_TEST", False);
+    request.xselectionrequest.time = CurrentTime;
+    XSendEvent (other, owner, False, NoEventMask, &request);
+    XSync (other, False);
+    XCloseDisplay (other);
+
+    // Handled, and the server's word on the answer in.
+    MessagePump::runFor (50);
+    EXPECT_TRUE (xErrors.noneArrived());
+}
