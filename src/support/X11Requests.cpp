@@ -7,10 +7,7 @@
 
 #if JUCE_LINUX
 
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-
 #include <algorithm>
-#include <utility>
 
 namespace X11Requests
 {
@@ -23,33 +20,6 @@ namespace
 }
 
 juce::X11Symbols& x() { return *juce::X11Symbols::getInstance(); }
-
-/** Hands JUCE the events Xlib read while a request waited for its reply, on the next turn of the
-    message loop (never from inside a component's callback, which such an event could delete). */
-void handOverQueuedEventsSoon()
-{
-    static bool pending = false;
-
-    if (std::exchange (pending, true))
-        return;
-
-    juce::MessageManager::callAsync ([]
-                                     {
-                                         pending = false;
-                                         auto* display = juceDisplay();
-
-                                         if (display == nullptr)
-                                             return;
-
-                                         int queued = 0;
-                                         {
-                                             juce::XWindowSystemUtilities::ScopedXLock lock;
-                                             queued = x().xEventsQueued (display, QueuedAlready);
-                                         }
-
-                                         if (queued > 0)
-                                             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x().xConnectionNumber (display)); });
-}
 } // namespace
 
 WindowId rootWindow()
@@ -75,7 +45,6 @@ unsigned long atom (const char* name)
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
     const auto result = (unsigned long) x().xInternAtom (display, name, False);
-    handOverQueuedEventsSoon();
     return result;
 }
 
@@ -111,7 +80,6 @@ std::vector<long> longProperty (WindowId window, const char* property)
         }
     }
 
-    handOverQueuedEventsSoon();
     return items;
 }
 
@@ -139,7 +107,6 @@ WindowId parentOf (WindowId window)
         }
     }
 
-    handOverQueuedEventsSoon();
     return result;
 }
 
@@ -177,7 +144,6 @@ juce::Rectangle<int> boundsOf (WindowId window)
             bounds = { left, top, (int) width, (int) height };
     }
 
-    handOverQueuedEventsSoon();
     return bounds;
 }
 
@@ -196,7 +162,6 @@ juce::Point<int> screenPositionOf (WindowId window)
         x().xTranslateCoordinates (display, (::Window) window, x().xDefaultRootWindow (display), 0, 0, &left, &top, &child);
     }
 
-    handOverQueuedEventsSoon();
     return { left, top };
 }
 
@@ -291,7 +256,6 @@ bool hasKeyboard (WindowId window)
         x().xGetInputFocus (display, &focused, &revertTo);
     }
 
-    handOverQueuedEventsSoon();
 
     for (auto current = (WindowId) focused; current != 0 && focused != PointerRoot; current = parentOf (current))
         if (current == window)

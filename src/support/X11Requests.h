@@ -11,9 +11,8 @@
     (answers "none") without an X display. Requests name only the root, windows of this process and
     the windows that hold them, which exist as long as ours do.
 
-    After a request that waits for the server's reply, the events Xlib read meanwhile are handed to
-    JUCE on the next turn of the message loop (JUCE looks at Xlib's queue only when the connection
-    has news). Message thread. */
+    Events Xlib reads while a request waits for its reply are handled by JUCE's run loop, which
+    looks at Xlib's queue after every round of callbacks (a build mend of JUCE). Message thread. */
 namespace X11Requests
 {
 using WindowId = unsigned long;
