@@ -42,9 +42,9 @@ struct ExternalFileDrag::MoveAcceptance
     {
         auto* windowSystem = juce::XWindowSystem::getInstance();
         display = windowSystem->getDisplay();
-        x11 = X11RuntimeSymbols::get();
 
-        if (display == nullptr || x11 == nullptr)
+        // The hooks need the entry points JUCE's bindings lack.
+        if (display == nullptr || X11RuntimeSymbols::get() == nullptr)
             return;
 
         // JUCE's own: its list of the actions a target may answer with starts with "move".
@@ -71,14 +71,13 @@ struct ExternalFileDrag::MoveAcceptance
             return;
 
         const Atom actions[] { (Atom) atoms.actionCopy, (Atom) atoms.actionMove };
-        x11->lockDisplay (display);
-        x11->changeProperty (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), (Atom) atoms.actionList, XA_ATOM, 32,
-                             PropModeReplace, reinterpret_cast<const unsigned char*> (actions), 2);
-        x11->unlockDisplay (display);
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xChangeProperty (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                          (Atom) atoms.actionList, XA_ATOM, 32, PropModeReplace,
+                                                          reinterpret_cast<const unsigned char*> (actions), 2);
     }
 
     Display* display = nullptr;
-    const X11RuntimeSymbols* x11 = nullptr;
     std::unique_ptr<X11ClientMessageHooks::Scope> hooks;
 };
 

@@ -154,10 +154,8 @@ namespace X11ClientMessageHooks
             return;
 
         // Always the connection's lock first, then ours: the order in which Xlib calls the hooks.
-        x11->lockDisplay (display);
+        const juce::XWindowSystemUtilities::ScopedXLock displayLock;
         const std::lock_guard<std::mutex> held (lock);
-        const juce::ScopeGuard unlockDisplay { [display, x11]
-                                               { x11->unlockDisplay (display); } };
 
         if (hooks.scopes > 0 && hooks.display != display)
             return; // JUCE replaced its connection while hooks were on the old one: leave both alone
@@ -194,15 +192,7 @@ namespace X11ClientMessageHooks
 
         auto* display = juceDisplay();
         const auto* x11 = X11RuntimeSymbols::get(); // found when the scope was made
-
-        if (display != nullptr)
-            x11->lockDisplay (display);
-
-        const juce::ScopeGuard unlockDisplay { [display, x11]
-                                               {
-                                                   if (display != nullptr)
-                                                       x11->unlockDisplay (display);
-                                               } };
+        const juce::XWindowSystemUtilities::ScopedXLock displayLock; // none once JUCE's connection is gone
         const std::lock_guard<std::mutex> held (lock);
         removeFilter (hooks.incoming, incomingFilter);
         removeFilter (hooks.outgoing, outgoingFilter);

@@ -52,12 +52,7 @@ const X11RuntimeSymbols* X11RuntimeSymbols::get()
     auto candidate = std::make_unique<Libraries>();
     X11RuntimeSymbols s;
 
-    const auto complete = find (candidate->xlib, "XLockDisplay", s.lockDisplay)
-                          && find (candidate->xlib, "XUnlockDisplay", s.unlockDisplay)
-                          && find (candidate->xlib, "XSendEvent", s.sendEvent)
-                          && find (candidate->xlib, "XFlush", s.flush)
-                          && find (candidate->xlib, "XChangeProperty", s.changeProperty)
-                          && find (candidate->xlib, "XESetWireToEvent", s.setWireToEvent)
+    const auto complete = find (candidate->xlib, "XESetWireToEvent", s.setWireToEvent)
                           && find (candidate->xlib, "XESetEventToWire", s.setEventToWire)
                           && find (candidate->xlib, "_XWireToEvent", s.defaultWireToEvent)
                           && find (candidate->xlib, "_XEventToWire", s.defaultEventToWire)

@@ -21,12 +21,7 @@ struct X11RuntimeSymbols
     using WireToEvent = Bool (*) (Display*, XEvent*, xEvent*);
     using EventToWire = Status (*) (Display*, XEvent*, xEvent*);
 
-    // Xlib (libX11.so.6)
-    void (*lockDisplay) (Display*) = nullptr;
-    void (*unlockDisplay) (Display*) = nullptr;
-    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
-    int (*flush) (Display*) = nullptr;
-    int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    // Xlib (libX11.so.6): what JUCE's own bindings (juce::X11Symbols) lack
     WireToEvent (*setWireToEvent) (Display*, int, WireToEvent) = nullptr;
     EventToWire (*setEventToWire) (Display*, int, EventToWire) = nullptr;
     WireToEvent defaultWireToEvent = nullptr; ///< Xlib's own conversion (_XWireToEvent)

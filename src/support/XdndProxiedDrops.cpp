@@ -223,7 +223,8 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater
 
         const auto proxies = proxiesOf (*x11, display, named);
 
-        x11->lockDisplay (display);
+        auto* xlib = juce::X11Symbols::getInstance();
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
 
         for (const auto& message : messages)
         {
@@ -244,11 +245,10 @@ struct XdndProxiedDrops::Forwarding : private juce::AsyncUpdater
             for (int i = 0; i < 5; ++i)
                 event.xclient.data.l[i] = message.data[i];
 
-            x11->sendEvent (display, (Window) proxy, False, NoEventMask, &event);
+            xlib->xSendEvent (display, (Window) proxy, False, NoEventMask, &event);
         }
 
-        x11->flush (display);
-        x11->unlockDisplay (display);
+        xlib->xFlush (display);
     }
 
     /** The window of ours a proxied message goes to (0 for none), keeping the routes: an
