@@ -6,8 +6,7 @@
 #include "harness/TemporaryUserFolders.h"
 #include "harness/gtest/TestScreens.h"
 
-#include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
@@ -34,24 +33,7 @@ int main (int argc, char** argv)
     unsetenv ("LC_MESSAGES");
     setenv ("LANG", "en_US.UTF-8", 1);
 
-    int result = 1;
-    {
-        TestScreens::ForThisProcess screens;
-
-        if (screens.isReady())
-        {
-            {
-                juce::ScopedJuceInitialiser_GUI juce;
-                screens.juceStarted();
-                result = RUN_ALL_TESTS();
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            }
-
-            if (! screens.finish())
-                result = 1;
-        }
-    }
-
+    const auto result = TestScreens::runAllTests();
     root.deleteRecursively();
     return result;
 }

@@ -2,6 +2,7 @@
 // name, and run audio blocks.
 
 #include "LoadedPlugin.h"
+#include "harness/TemporaryUserFolders.h"
 #include "harness/gtest/TestScreens.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -135,37 +135,15 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     // The plug-in reads and writes its preferences under the user's folders: keep them temporary.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile (juce::String ("cuewright-hosting-") + juce::String (juce::Random::getSystemRandom().nextInt64()).substring (1) + "-" + juce::String ((int) getpid()));
-    const auto home = root.getChildFile ("home");
-    home.getChildFile (".config").createDirectory();
-    root.getChildFile ("tmp").createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
-    setenv ("TMPDIR", root.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
+    const auto root = TemporaryUserFolders::createUniqueFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                                "cuewright-hosting-");
+    TemporaryUserFolders::redirectProcessTo (root);
     setenv ("CUEWRIGHT_UPDATE_API", "", 1);
     setenv ("CUEWRIGHT_UPDATE_OFFLINE", "1", 1); // an editor opened here must not ask the real feeds
 
     // The plug-in's own copy of JUCE gets this process's X error handlers too, as in any host: every
     // X error it or the host raises is recorded, and fails the test unless JUCE raises it itself.
-    int result = 1;
-    {
-        TestScreens::ForThisProcess screens;
-
-        if (screens.isReady())
-        {
-            {
-                juce::ScopedJuceInitialiser_GUI juce;
-                screens.juceStarted();
-                result = RUN_ALL_TESTS();
-            }
-
-            if (! screens.finish())
-                result = 1;
-        }
-    }
-
+    const auto result = TestScreens::runAllTests();
     root.deleteRecursively();
     return result;
 }

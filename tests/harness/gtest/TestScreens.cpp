@@ -284,4 +284,24 @@ namespace TestScreens
 
         return clean;
     }
+
+    int runAllTests()
+    {
+        ForThisProcess screens;
+
+        if (! screens.isReady())
+            return 1;
+
+        int result = 1;
+
+        {
+            juce::ScopedJuceInitialiser_GUI juce;
+            screens.juceStarted();
+            result = RUN_ALL_TESTS();
+            // Messages the last test left behind are delivered while its objects' owners still live.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        return screens.finish() ? result : 1;
+    }
 } // namespace TestScreens

@@ -51,4 +51,9 @@ namespace TestScreens
         struct State;
         std::unique_ptr<State> state;
     };
+
+    /** The rest of a test main once GoogleTest has its arguments and the process its user folders:
+        the process's screen, JUCE's GUI on this (the message) thread, every test, JUCE's shutdown and
+        the X errors that came after the last test. The main's exit code. */
+    int runAllTests();
 } // namespace TestScreens
