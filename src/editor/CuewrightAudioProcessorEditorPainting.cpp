@@ -103,6 +103,8 @@ void CuewrightAudioProcessorEditor::updateReadingModeComboColours()
 
 void CuewrightAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    hostSizeFollower.editorPainted();
+
     const auto mode = palette.mode;
     const auto bounds = getLocalBounds();
 

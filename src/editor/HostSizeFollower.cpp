@@ -10,6 +10,10 @@ HostSizeFollower::HostSizeFollower (juce::Component& editorToFollow)
 
 HostSizeFollower::~HostSizeFollower()
 {
+    if (watchedWindow != nullptr)
+        watchedWindow->removeComponentListener (this);
+
+    laterPublishing.cancelPendingUpdate();
     cancelPendingUpdate();
 }
 
@@ -39,10 +43,48 @@ juce::Point<int> windowPixels (const juce::Component& editor, int width, int hei
 
 void HostSizeFollower::windowChanged()
 {
+    auto* window = editor.getTopLevelComponent();
+
+    if (window != watchedWindow.getComponent())
+    {
+        if (watchedWindow != nullptr)
+            watchedWindow->removeComponentListener (this);
+
+        watchedWindow = window;
+        window->addComponentListener (this);
+    }
+
+    publishSizeLimits();
+}
+
+void HostSizeFollower::editorPainted()
+{
+    auto* peer = editor.getPeer();
+
+    if (! asksHostWindow || peer == nullptr || peer->getNativeHandle() == paintedWindow)
+        return;
+
+    paintedWindow = peer->getNativeHandle();
+    publishSizeLimitsSoon();
+}
+
+void HostSizeFollower::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    publishSizeLimitsSoon();
+}
+
+void HostSizeFollower::publishSizeLimits()
+{
     if (asksHostWindow && editor.getPeer() != nullptr)
         EmbeddingHost::publishSizeLimits (editor,
                                           windowPixels (editor, EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight),
                                           windowPixels (editor, EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight));
+}
+
+void HostSizeFollower::publishSizeLimitsSoon()
+{
+    if (asksHostWindow)
+        laterPublishing.triggerAsyncUpdate();
 }
 
 void HostSizeFollower::gripResized()

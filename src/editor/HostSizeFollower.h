@@ -15,7 +15,8 @@
     wrapper passes that size change on to its host (VST3 resizeView, LV2 ui:resize, the standalone
     window's size), so the host window ends at the editor's size. When the host keeps its size
     anyway nothing more is asked. Message thread. */
-class HostSizeFollower : private juce::AsyncUpdater
+class HostSizeFollower : private juce::AsyncUpdater,
+                         private juce::ComponentListener
 {
 public:
     explicit HostSizeFollower (juce::Component& editorToFollow);
@@ -37,13 +38,32 @@ public:
     /** The editor's window was made or moved to another parent window. */
     void windowChanged();
 
+    /** The editor painted. (JUCE rewrites a window's size hints, without the limits, when it paints
+        the window for the first time and whenever it moves or resizes the window: the limits are
+        published again after each.) */
+    void editorPainted();
+
     /** The corner grip gave the editor a new size. */
     void gripResized();
 
 private:
     void handleAsyncUpdate() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void publishSizeLimits();
+    void publishSizeLimitsSoon();
+
+    /** Publishes the limits on the next turn of the message loop, after JUCE's own hints. */
+    struct LaterPublishing : juce::AsyncUpdater
+    {
+        explicit LaterPublishing (HostSizeFollower& ownerToCall) : owner (ownerToCall) {}
+        void handleAsyncUpdate() override { owner.publishSizeLimits(); }
+        HostSizeFollower& owner;
+    };
 
     juce::Component& editor;
     juce::Point<int> lastRuleSize{ EditorSizeRules::designWidth, EditorSizeRules::designHeight };
     bool asksHostWindow = false;
+    juce::Component::SafePointer<juce::Component> watchedWindow; ///< the top-level component: its moves and resizes
+    void* paintedWindow = nullptr;                                ///< the native window painted last
+    LaterPublishing laterPublishing{ *this };
 };

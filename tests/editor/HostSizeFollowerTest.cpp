@@ -8,6 +8,7 @@
 #include "editor/HostSizeFollower.h"
 
 #include "harness/MessagePump.h"
+#include "support/X11Requests.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,27 @@ struct OwnWindow : juce::Component
     }
 };
 
+/** The editor's side of following: it tells the follower of its paintings, as the plug-in's does. */
+struct PaintingEditor : juce::Component
+{
+    HostSizeFollower* follower = nullptr;
+    bool painted = false;
+
+    void paint (juce::Graphics& g) override
+    {
+        painted = true;
+        follower->editorPainted();
+        g.fillAll (juce::Colours::grey);
+    }
+};
+
 struct HostSizeFollowerOnDesktop : ::testing::Test
 {
     TestConnection connection;
-    juce::Component editor;
+    PaintingEditor editor;
     HostSizeFollower follower{ editor };
+
+    HostSizeFollowerOnDesktop() { editor.follower = &follower; }
 
     void SetUp() override { ASSERT_NE (connection.display, nullptr) << "needs a display (run under xvfb-run)"; }
 
@@ -168,31 +185,44 @@ TEST_F (HostSizeFollowerOnDesktop, AnLv2HostsWindowGetsTheLimitsAndTheSizesTheGr
     XMapWindow (connection.display, topLevel);
     XSync (connection.display, False);
 
+    // The window gets its limits as soon as it is made, before JUCE first paints it, as the LV2
+    // wrapper's window does.
+    follower.setHostWindowNeedsAsking (true);
     editor.setSize (540, 620);
     editor.addToDesktop (0, (void*) area);
     editor.setVisible (true);
-    MessagePump::runFor (20);
-
-    follower.setHostWindowNeedsAsking (true);
     follower.windowChanged();
 
-    // The limits are set on the plug-in's connection: this one sees them once the server has them.
+    // JUCE writes the window's size hints afresh, without limits, when it first paints the window
+    // and when it resizes it: the limits must be there again after each. The limits are set on the
+    // plug-in's connection, whose requests have all reached the server once one of its round trips
+    // is answered; this connection sees them then.
+    const auto window = (::Window) editor.getPeer()->getNativeHandle();
     XSizeHints hints {};
-    const auto limitsSet = MessagePump::runUntil ([&]
-                                                  {
-                                                      long supplied = 0;
-                                                      hints = {};
-                                                      return XGetWMNormalHints (connection.display, (::Window) editor.getPeer()->getNativeHandle(), &hints, &supplied) != 0
-                                                             && (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0;
-                                                  },
-                                                  10000);
-    ASSERT_TRUE (limitsSet) << "the window carries no size limits";
+    const auto hintsAfterJuceWroteThem = [&] (Point<int> size)
+    {
+        X11Requests::parentOf (window);
+        return MessagePump::runUntil ([&]
+                                      {
+                                          long supplied = 0;
+                                          hints = {};
+                                          return XGetWMNormalHints (connection.display, window, &hints, &supplied) != 0
+                                                 && (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0
+                                                 && Point<int> (hints.width, hints.height) == size;
+                                      },
+                                      10000);
+    };
+
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return editor.painted; }, 10000));
+    ASSERT_TRUE (hintsAfterJuceWroteThem ({ 540, 620 })) << "the window carries no size limits after its first painting";
     EXPECT_EQ (Point<int> (hints.min_width, hints.min_height), Point<int> (EditorSizeRules::minimumWidth, EditorSizeRules::minimumHeight));
     EXPECT_EQ (Point<int> (hints.max_width, hints.max_height), Point<int> (EditorSizeRules::maximumWidth, EditorSizeRules::maximumHeight));
 
-    // The grip grows the editor: the host's window grows by as much, its toolbar and margin kept.
+    // The grip grows the editor: the window keeps its limits, and the host's window grows by as
+    // much, its toolbar and margin kept.
     editor.setSize (700, 804);
     follower.gripResized();
+    EXPECT_TRUE (hintsAfterJuceWroteThem ({ 700, 804 })) << "the window carries no size limits after a resize";
     MessagePump::runUntil ([&] { return connection.sizeOf (topLevel) == Point<int> (860, 838); }, 10000);
     EXPECT_EQ (connection.sizeOf (topLevel), Point<int> (860, 838));
 

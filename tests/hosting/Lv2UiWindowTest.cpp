@@ -1,13 +1,14 @@
 // The LV2 window as suil's X11 wrappers (Ardour's LV2 host) receive it: the built module is loaded
 // the way suil loads it, the plug-in instantiated and its UI made inside an X window of the test,
-// and the UI's window is read at once, as the wrapper reads it when the UI is handed over. The
-// wrapper keeps the least size the window names as the host area's least size; without it, it
-// keeps the last size the plug-in asked for, and a window grown once could never shrink again.
-//
-// This relies on JUCE's LV2 wrapper neither moving nor resizing the UI's window between making it
-// and handing it over (JUCE rewrites a window's size hints whenever it moves or resizes it).
+// and the UI's window is read at once, as the wrapper reads it when the UI is handed over, and
+// again once the window has been painted (JUCE writes a window's size hints afresh, without limits,
+// when it first paints it and whenever it moves or resizes it). The wrapper keeps the least size the
+// window names as the host area's least size; without it, it keeps the last size the plug-in asked
+// for, and a window grown once could never shrink again.
 
+#include "HostMessageLoop.h"
 #include "LoadedPlugin.h"
+#include "harness/WindowPaintWatcher.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -74,6 +75,9 @@ TEST (PluginWindowsInAHost, TheLv2WindowNamesTheEditorsSizeLimitsWhenHandedToThe
     auto* plugin = pluginDescriptor->instantiate (pluginDescriptor, 48000.0, bundlePath.toRawUTF8(), pluginFeatures);
     ASSERT_NE (plugin, nullptr);
 
+    WindowPaintWatcher watcher;
+    ASSERT_TRUE (watcher.isAvailable()) << "needs the X server's DAMAGE extension";
+
     // Its UI inside the host's area, with the host's resize feature, as suil hands them over.
     const auto area = XCreateSimpleWindow (display, DefaultRootWindow (display), 20, 20, 540, 620, 0, 0, 0);
     XMapWindow (display, area);
@@ -104,6 +108,29 @@ TEST (PluginWindowsInAHost, TheLv2WindowNamesTheEditorsSizeLimitsWhenHandedToThe
     EXPECT_EQ (std::make_pair (hints.min_width, hints.min_height), std::make_pair (405, 465));
     EXPECT_TRUE ((hints.flags & PMaxSize) != 0);
     EXPECT_EQ (std::make_pair (hints.max_width, hints.max_height), std::make_pair (945, 1085));
+
+    // The UI's messages run in the host's idle calls, as suil makes them. The window's first pixels
+    // reach the server after JUCE's new hints (one connection, in order): the limits must be named
+    // again after them.
+    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (uiDescriptor->extension_data (LV2_UI__idleInterface));
+    ASSERT_NE (idle, nullptr);
+    const auto window = (::Window) (uintptr_t) widget;
+    ASSERT_TRUE (runUntil ([&]
+                           {
+                               idle->idle (ui);
+                               return watcher.wasPainted (window);
+                           },
+                           20000))
+        << "the window was never painted";
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               idle->idle (ui);
+                               hints = {};
+                               return XGetWMNormalHints (display, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0
+                                      && (hints.flags & PMaxSize) != 0 && hints.min_width == 405 && hints.max_width == 945;
+                           },
+                           10000))
+        << "the window carries no size limits after its first painting";
 
     uiDescriptor->cleanup (ui);
     pluginDescriptor->cleanup (plugin);
