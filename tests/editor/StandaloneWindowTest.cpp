@@ -146,11 +146,12 @@ struct XScreen
     Window root() const { return DefaultRootWindow (display); }
 
     /** The windows of the application and of the window manager come and go while the tree is
-        walked: a request on one that has just gone answers BadWindow, and it is passed over. */
+        walked: a request on one that has just gone answers BadWindow, or BadDrawable where it takes
+        any drawable (the GetGeometry of XGetWindowAttributes), and it is passed over. */
     static void expectOnlyGoneWindows (ScopedXErrorTrap& trap)
     {
         for (const auto& error : trap.take())
-            EXPECT_EQ (error.code, BadWindow) << XErrorLog::describe (error);
+            EXPECT_TRUE (error.code == BadWindow || error.code == BadDrawable) << XErrorLog::describe (error);
     }
 
     /** The mapped top-level window with this name, if any. */
