@@ -93,13 +93,17 @@ struct TestConnection
 };
 
 /** A window of this process's own holding the editor at its top-left, as the standalone's window
-    holds it. */
+    holds it, shown on the screen with the given bounds. */
 struct OwnWindow : juce::Component
 {
-    explicit OwnWindow (juce::Component& editorToHold)
+    OwnWindow (juce::Component& editorToHold, juce::Rectangle<int> bounds)
     {
         addAndMakeVisible (editorToHold);
         editorToHold.setBounds (0, 0, EditorSizeRules::designWidth, EditorSizeRules::designHeight);
+        setBounds (bounds);
+        addToDesktop (0);
+        setVisible (true);
+        MessagePump::runFor (20);
     }
 };
 
@@ -140,11 +144,7 @@ TEST_F (HostSizeFollowerOnDesktop, TheApplicationsWindowIsMovedOutOfAPanelItReac
 
     // A window manager that does not know the panel put the window at the screen's top edge after
     // a size request it could not meet.
-    OwnWindow window (editor);
-    window.setBounds (200, 0, 700, 804);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    MessagePump::runFor (20);
+    OwnWindow window (editor, { 200, 0, 700, 804 });
 
     follower.hostAreaChanged();
     MessagePump::runUntil ([&window] { return window.getY() != 0; }, 2000);
@@ -156,11 +156,7 @@ TEST_F (HostSizeFollowerOnDesktop, TheApplicationsWindowIsMovedOutOfAPanelItReac
 
 TEST_F (HostSizeFollowerOnDesktop, AMaximisedWindowIsFilledWhateverItsRatio)
 {
-    OwnWindow window (editor);
-    window.setBounds (0, 0, 1200, 700);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    MessagePump::runFor (20);
+    OwnWindow window (editor, { 0, 0, 1200, 700 });
 
     // Not maximised: the editor keeps its ratio (and its window follows it).
     follower.hostAreaChanged();
