@@ -9,7 +9,7 @@
 //   BM_DragOfManyPaths       one move of a drag offering 100,000 paths (none a MIDI file that
 //                            exists) over the plug-in window: the framework asks on every move.
 
-#include "support/XdndProxiedDrops.h"
+#include "support/platform/XdndProxiedDrops.h"
 
 #include "harness/ForeignHostWindow.h"
 #include "harness/HeadlessEditor.h"

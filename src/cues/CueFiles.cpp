@@ -1,9 +1,9 @@
 #include "cues/CueFiles.h"
 
 #include "cues/CueTrackWriter.h"
-#include "support/PlatformFiles.h"
-#include "support/PlatformFolders.h"
-#include "support/PrivateFolder.h"
+#include "support/platform/PlatformFiles.h"
+#include "support/platform/PlatformFolders.h"
+#include "support/platform/PrivateFolder.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "cues/SpeechPackFile.h"
 
-#include "support/ModulePath.h"
+#include "support/platform/ModulePath.h"
 
 #include <mutex>
 

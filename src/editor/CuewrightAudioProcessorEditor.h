@@ -15,7 +15,7 @@
 #include "engine/WorkflowState.h"
 #include "support/FeedbackReport.h"
 #include "support/ReleaseFeed.h"
-#include "support/XdndProxiedDrops.h"
+#include "support/platform/XdndProxiedDrops.h"
 #include "ui/CuewrightLookAndFeel.h"
 #include "ui/KeyboardFocusKeeper.h"
 #include "ui/KeyboardFocusRing.h"

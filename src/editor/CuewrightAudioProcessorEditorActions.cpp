@@ -8,7 +8,7 @@
 
 #include "cues/VoicePackInfo.h"
 #include "engine/CuewrightAudioProcessor.h"
-#include "support/FileRevealer.h"
+#include "support/platform/FileRevealer.h"
 #include "support/InterfaceLabels.h"
 #include "support/UiLanguage.h"
 #include "ui/StandardDialogs.h"

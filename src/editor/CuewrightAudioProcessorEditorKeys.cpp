@@ -3,7 +3,7 @@
 
 #include "editor/CuewrightAudioProcessorEditor.h"
 
-#include "support/EmbeddingHost.h"
+#include "support/platform/EmbeddingHost.h"
 #include "ui/KeyboardNavigation.h"
 
 bool CuewrightAudioProcessorEditor::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,6 @@
 #include "editor/EditorSizeConstrainer.h"
 
-#include "support/PlatformScreen.h"
+#include "support/platform/PlatformScreen.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "editor/EditorSizeRules.h"
 
-#include "support/PlatformScreen.h"
+#include "support/platform/PlatformScreen.h"
 
 #include <cmath>
 

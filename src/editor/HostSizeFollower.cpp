@@ -1,7 +1,7 @@
 #include "editor/HostSizeFollower.h"
 
-#include "support/EmbeddingHost.h"
-#include "support/PlatformScreen.h"
+#include "support/platform/EmbeddingHost.h"
+#include "support/platform/PlatformScreen.h"
 
 HostSizeFollower::HostSizeFollower (juce::Component& editorToFollow)
     : editor (editorToFollow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ExternalFileDrag.h"
+#include "support/platform/ExternalFileDrag.h"
 #include "ui/ThemePalette.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

@@ -12,8 +12,8 @@
 #include "engine/CueTrackWaveform.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
-#include "support/FileRevealer.h"
-#include "support/PlatformFiles.h"
+#include "support/platform/FileRevealer.h"
+#include "support/platform/PlatformFiles.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "support/DebugLog.h"
 
-#include "support/PlatformClipboard.h"
+#include "support/platform/PlatformClipboard.h"
 
 DebugLog& DebugLog::instance()
 {

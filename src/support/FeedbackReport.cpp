@@ -4,8 +4,8 @@
 #include "support/EngineTexts.h"
 #include "support/FeedbackMailLink.h"
 #include "support/JuceCompat.h"
-#include "support/LinkOpener.h"
-#include "support/PlatformFolders.h"
+#include "support/platform/LinkOpener.h"
+#include "support/platform/PlatformFolders.h"
 #include "support/ProductInfo.h"
 
 #include <juce_events/juce_events.h>

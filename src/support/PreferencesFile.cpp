@@ -2,8 +2,8 @@
 
 #include "support/BoundedJson.h"
 #include "support/JuceCompat.h"
-#include "support/PlatformFiles.h"
-#include "support/PlatformFolders.h"
+#include "support/platform/PlatformFiles.h"
+#include "support/platform/PlatformFolders.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "support/UiLanguage.h"
 
 #include "support/JuceCompat.h"
-#include "support/SystemLanguage.h"
+#include "support/platform/SystemLanguage.h"
 #include "support/UserPreferences.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/PlatformClipboard.h"
+#include "support/platform/PlatformClipboard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

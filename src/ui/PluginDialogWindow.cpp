@@ -1,6 +1,6 @@
 #include "ui/PluginDialogWindow.h"
 
-#include "support/PlatformScreen.h"
+#include "support/platform/PlatformScreen.h"
 #include "ui/DialogPlacement.h"
 #include "ui/PluginDraggableDialogContent.h"
 

@@ -9,7 +9,7 @@
 #include "support/FeedbackReport.h"
 #include "support/InterfaceLabels.h"
 #include "support/JuceCompat.h"
-#include "support/LinkOpener.h"
+#include "support/platform/LinkOpener.h"
 #include "support/ProductInfo.h"
 #include "ui/ComponentStyles.h"
 #include "ui/KeyboardNavigation.h"

@@ -1,6 +1,6 @@
 #include "ui/UiFonts.h"
 
-#include "support/SystemFontFolders.h"
+#include "support/platform/SystemFontFolders.h"
 #include "ui/FontFaceFacts.h"
 #include "ui/GlyphFallbackTypeface.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
-#include "support/LinkOpener.h"
+#include "support/platform/LinkOpener.h"
 #include "support/ProductInfo.h"
 #include "ui/DialogUnits.h"
 #include "ui/PluginDialogWindow.h"

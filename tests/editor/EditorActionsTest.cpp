@@ -19,8 +19,8 @@
 #include "harness/WindowStates.h"
 #include "support/EngineTexts.h"
 #include "support/InterfaceLabels.h"
-#include "support/LinkOpener.h"
-#include "support/ProcessLauncher.h"
+#include "support/platform/LinkOpener.h"
+#include "support/platform/ProcessLauncher.h"
 #include "support/UiLanguage.h"
 
 #include <gtest/gtest.h>

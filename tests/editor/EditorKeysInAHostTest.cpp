@@ -10,7 +10,7 @@
 #include "harness/TemporaryUserFolders.h"
 #include "harness/WindowStates.h"
 #include "harness/XServerEvents.h"
-#include "support/EmbeddingHost.h"
+#include "support/platform/EmbeddingHost.h"
 
 #include <gtest/gtest.h>
 

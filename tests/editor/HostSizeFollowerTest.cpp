@@ -8,7 +8,7 @@
 #include "editor/HostSizeFollower.h"
 
 #include "harness/MessagePump.h"
-#include "support/X11Requests.h"
+#include "support/platform/X11Requests.h"
 
 #include <gtest/gtest.h>
 

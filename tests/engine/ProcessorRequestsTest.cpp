@@ -2,7 +2,7 @@
 
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
-#include "support/ProcessLauncher.h"
+#include "support/platform/ProcessLauncher.h"
 #include "support/UiLanguage.h"
 
 #include "harness/FakeProgram.h"

@@ -5,9 +5,9 @@
 // GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
 #include <gtest/gtest.h>
 
-#include "support/X11ClientMessageHooks.h"
-#include "support/X11RuntimeSymbols.h"
-#include "support/XdndProxiedDrops.h"
+#include "support/platform/X11ClientMessageHooks.h"
+#include "support/platform/X11RuntimeSymbols.h"
+#include "support/platform/XdndProxiedDrops.h"
 
 #include "harness/ForeignHostWindow.h"
 #include "harness/MessagePump.h"

@@ -1,4 +1,4 @@
-#include "support/SystemLanguage.h"
+#include "support/platform/SystemLanguage.h"
 #include "support/UiLanguage.h"
 #include "support/UserPreferences.h"
 

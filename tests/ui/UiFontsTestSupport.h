@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/SystemFontFolders.h"
+#include "support/platform/SystemFontFolders.h"
 
 #include <juce_core/juce_core.h>
 

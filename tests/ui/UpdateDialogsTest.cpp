@@ -7,7 +7,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 #include "support/InterfaceLabels.h"
-#include "support/ProcessLauncher.h"
+#include "support/platform/ProcessLauncher.h"
 #include "support/ProductInfo.h"
 #include "support/UiLanguage.h"
 

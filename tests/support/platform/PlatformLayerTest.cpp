@@ -1,7 +1,7 @@
-#include "support/LinkOpener.h"
-#include "support/ProcessLauncher.h"
-#include "support/ModulePath.h"
-#include "support/PlatformFolders.h"
+#include "support/platform/LinkOpener.h"
+#include "support/platform/ProcessLauncher.h"
+#include "support/platform/ModulePath.h"
+#include "support/platform/PlatformFolders.h"
 
 #include "harness/FakeProgram.h"
 #include "harness/FakeXdgOpen.h"

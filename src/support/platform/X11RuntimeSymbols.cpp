@@ -1,4 +1,4 @@
-#include "support/X11RuntimeSymbols.h"
+#include "support/platform/X11RuntimeSymbols.h"
 
 #include <dlfcn.h>
 

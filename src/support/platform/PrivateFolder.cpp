@@ -1,4 +1,4 @@
-#include "support/PrivateFolder.h"
+#include "support/platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "support/SystemLanguage.h"
+#include "support/platform/SystemLanguage.h"
 
 namespace SystemLanguage
 {

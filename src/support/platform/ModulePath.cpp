@@ -1,4 +1,4 @@
-#include "support/ModulePath.h"
+#include "support/platform/ModulePath.h"
 
 #include <dlfcn.h>
 

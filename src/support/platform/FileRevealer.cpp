@@ -1,8 +1,8 @@
-#include "support/FileRevealer.h"
+#include "support/platform/FileRevealer.h"
 
 #include "support/DebugLog.h"
-#include "support/LinkOpener.h"
-#include "support/ProcessLauncher.h"
+#include "support/platform/LinkOpener.h"
+#include "support/platform/ProcessLauncher.h"
 
 #include <juce_events/juce_events.h>
 

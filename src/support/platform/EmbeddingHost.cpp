@@ -1,6 +1,6 @@
-#include "support/EmbeddingHost.h"
+#include "support/platform/EmbeddingHost.h"
 
-#include "support/X11Requests.h"
+#include "support/platform/X11Requests.h"
 
 namespace EmbeddingHost
 {

@@ -1,4 +1,4 @@
-#include "support/SystemFontFolders.h"
+#include "support/platform/SystemFontFolders.h"
 
 #include <mutex>
 

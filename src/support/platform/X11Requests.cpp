@@ -3,7 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/X11Requests.h"
+#include "support/platform/X11Requests.h"
 
 #if JUCE_LINUX
 

@@ -1,10 +1,10 @@
 // Showing a file in the file manager: the D-Bus request as argument lists (gdbus, else dbus-send),
 // the folder opened instead when the bus cannot help, a logged failure, and hostile file names.
 
-#include "support/FileRevealer.h"
+#include "support/platform/FileRevealer.h"
 
 #include "support/DebugLog.h"
-#include "support/LinkOpener.h"
+#include "support/platform/LinkOpener.h"
 
 #include "harness/FakeProgram.h"
 #include "harness/MessagePump.h"

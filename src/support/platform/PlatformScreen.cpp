@@ -1,6 +1,6 @@
-#include "support/PlatformScreen.h"
+#include "support/platform/PlatformScreen.h"
 
-#include "support/X11Requests.h"
+#include "support/platform/X11Requests.h"
 
 #include <algorithm>
 

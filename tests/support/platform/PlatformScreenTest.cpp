@@ -4,7 +4,7 @@
 // manager sets them, and put back as they were.
 
 #include "editor/EditorSizeRules.h"
-#include "support/PlatformScreen.h"
+#include "support/platform/PlatformScreen.h"
 
 #include "harness/MessagePump.h"
 

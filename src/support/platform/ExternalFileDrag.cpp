@@ -1,11 +1,11 @@
-#include "support/ExternalFileDrag.h"
+#include "support/platform/ExternalFileDrag.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
- #include "support/X11ClientMessageHooks.h"
- #include "support/X11RuntimeSymbols.h"
+ #include "support/platform/X11ClientMessageHooks.h"
+ #include "support/platform/X11RuntimeSymbols.h"
 
  #include <atomic>
 

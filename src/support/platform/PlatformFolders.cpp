@@ -1,4 +1,4 @@
-#include "support/PlatformFolders.h"
+#include "support/platform/PlatformFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>

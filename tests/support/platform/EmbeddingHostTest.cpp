@@ -1,7 +1,7 @@
 // The key a plug-in window hands its host is the X key the user pressed: JUCE's key codes and
 // modifiers turned back into X key symbols and modifier masks.
 
-#include "support/EmbeddingHost.h"
+#include "support/platform/EmbeddingHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/PlatformClipboard.h"
+#include "support/platform/PlatformClipboard.h"
 
 #include "support/JobThreads.h"
 

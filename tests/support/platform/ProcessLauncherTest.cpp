@@ -1,7 +1,7 @@
 // Helper programs started without a shell and watched without blocking: outcomes, the time allowed
 // for a program that keeps running, reaping, and what the child inherits.
 
-#include "support/ProcessLauncher.h"
+#include "support/platform/ProcessLauncher.h"
 
 #include "harness/FakeProgram.h"
 #include "harness/MessagePump.h"

@@ -4,7 +4,7 @@
 // this very process (whose message thread is the one waiting) answers too. Clipboard reads use the
 // test run's X server: the suite runs on the desktop, one test at a time.
 
-#include "support/PlatformClipboard.h"
+#include "support/platform/PlatformClipboard.h"
 
 #include "harness/MessagePump.h"
 #include "harness/X11SelectionOwner.h"

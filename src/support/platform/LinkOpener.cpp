@@ -1,6 +1,6 @@
-#include "support/LinkOpener.h"
+#include "support/platform/LinkOpener.h"
 
-#include "support/ProcessLauncher.h"
+#include "support/platform/ProcessLauncher.h"
 
 #include <juce_events/juce_events.h>
 

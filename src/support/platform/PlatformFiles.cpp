@@ -1,4 +1,4 @@
-#include "support/PlatformFiles.h"
+#include "support/platform/PlatformFiles.h"
 
 #include <climits>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "support/X11ClientMessageHooks.h"
+#include "support/platform/X11ClientMessageHooks.h"
 
-#include "support/X11RuntimeSymbols.h"
+#include "support/platform/X11RuntimeSymbols.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>

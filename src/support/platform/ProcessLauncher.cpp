@@ -1,4 +1,4 @@
-#include "support/ProcessLauncher.h"
+#include "support/platform/ProcessLauncher.h"
 
 #include <juce_events/juce_events.h>
 
