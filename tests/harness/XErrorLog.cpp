@@ -119,6 +119,11 @@ namespace XErrorLog
         XSetIOErrorHandler (connectionLost);
     }
 
+    void useXlibsDefaultHandler()
+    {
+        XSetErrorHandler (nullptr);
+    }
+
     size_t mark()
     {
         const std::lock_guard<std::mutex> guard (lock);

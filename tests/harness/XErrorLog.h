@@ -36,6 +36,10 @@ namespace XErrorLog
         reported and ends the process, as Xlib does anyway. Call before JUCE's GUI starts. */
     void install();
 
+    /** Puts Xlib's default handler back, which ends the process on the first X error, as in a host
+        that installs no handler of its own: for a child test process whose end shows the fault. */
+    void useXlibsDefaultHandler();
+
     /** How many errors have arrived so far: a mark to look at what came after. */
     size_t mark();
 

@@ -4,6 +4,7 @@
 // errors JUCE raises itself pass. The failing cases run as child processes of this executable
 // (suites "ChildProcessOnly...", which ctest leaves out and which do nothing unless started so).
 
+#include "harness/ChildTestProcess.h"
 #include "harness/MessagePump.h"
 #include "harness/ScopedXErrorTrap.h"
 #include "harness/XErrorLog.h"
@@ -22,36 +23,6 @@
 
 namespace
 {
-const char* const childVariable = "CUEWRIGHT_CHILD_PROCESS_TEST";
-
-/** A test of this executable run in a process of its own, as ctest runs each test. */
-struct ChildTest
-{
-    juce::ChildProcess process;
-
-    explicit ChildTest (const juce::String& name, const juce::String& argument = {})
-    {
-        setenv (childVariable, argument.isEmpty() ? "1" : argument.toRawUTF8(), 1);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        process.start (juce::StringArray { self, "--gtest_filter=" + name }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-        unsetenv (childVariable);
-    }
-
-    ~ChildTest()
-    {
-        if (process.isRunning())
-            process.kill();
-    }
-
-    /** All it wrote, once it has ended. */
-    juce::String output()
-    {
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return text;
-    }
-};
-
 /** The field of /proc/PID/status, or an empty text. */
 juce::String statusField (int pid, const juce::String& field)
 {
@@ -91,16 +62,6 @@ std::vector<int> childrenOf (int parent, const juce::String& text)
     return children;
 }
 
-bool startedByAParentTest()
-{
-    return std::getenv (childVariable) != nullptr;
-}
-
-juce::String childArgument()
-{
-    return std::getenv (childVariable);
-}
-
 /** A window id this client made and destroyed again: one the server no longer knows. */
 Window goneWindow (Display* display)
 {
@@ -130,7 +91,7 @@ void askForAPropertyOf (Display* display, Window window)
 
 TEST (ChildProcessOnly, OpensAWindow)
 {
-    if (! startedByAParentTest())
+    if (! ChildTestProcess::wasStartedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AWindowOpenedWithoutAServerOfItsOwnFailsTheTest";
 
     juce::Component window;
@@ -143,7 +104,7 @@ TEST (ChildProcessOnly, OpensAWindow)
 
 TEST (ChildProcessOnly, ConnectsToTheXServer)
 {
-    if (! startedByAParentTest())
+    if (! ChildTestProcess::wasStartedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AnXConnectionWithoutAServerOfItsOwnFailsTheTest";
 
     if (auto* display = XOpenDisplay (nullptr))
@@ -152,7 +113,7 @@ TEST (ChildProcessOnly, ConnectsToTheXServer)
 
 TEST (ChildProcessOnlyOnDesktop, RaisesAnXError)
 {
-    if (! startedByAParentTest())
+    if (! ChildTestProcess::wasStartedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AnXErrorOfOurOwnFailsTheTestItCameIn";
 
     auto* display = XOpenDisplay (nullptr);
@@ -165,17 +126,17 @@ TEST (ChildProcessOnlyOnDesktop, RaisesAnXError)
 
 TEST (ChildProcessOnlyOnDesktop, WritesItsDisplayAndWaits)
 {
-    if (! startedByAParentTest())
+    if (! ChildTestProcess::wasStartedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.TheServerEndsWithItsProcessEvenWhenThatIsKilled";
 
-    juce::File (childArgument()).replaceWithText (std::getenv ("DISPLAY"));
+    juce::File (ChildTestProcess::argument()).replaceWithText (std::getenv ("DISPLAY"));
     juce::WaitableEvent().wait (60000);
 }
 
 //==============================================================================
 TEST (TestScreens, AWindowOpenedWithoutAServerOfItsOwnFailsTheTest)
 {
-    ChildTest child ("ChildProcessOnly.OpensAWindow");
+    ChildTestProcess child ("ChildProcessOnly.OpensAWindow");
     const auto output = child.output();
 
     EXPECT_NE (child.process.getExitCode(), 0u) << output;
@@ -184,7 +145,7 @@ TEST (TestScreens, AWindowOpenedWithoutAServerOfItsOwnFailsTheTest)
 
 TEST (TestScreens, AnXConnectionWithoutAServerOfItsOwnFailsTheTest)
 {
-    ChildTest child ("ChildProcessOnly.ConnectsToTheXServer");
+    ChildTestProcess child ("ChildProcessOnly.ConnectsToTheXServer");
     const auto output = child.output();
 
     EXPECT_NE (child.process.getExitCode(), 0u) << output;
@@ -193,7 +154,7 @@ TEST (TestScreens, AnXConnectionWithoutAServerOfItsOwnFailsTheTest)
 
 TEST (TestScreens, AnXErrorOfOurOwnFailsTheTestItCameIn)
 {
-    ChildTest child ("ChildProcessOnlyOnDesktop.RaisesAnXError");
+    ChildTestProcess child ("ChildProcessOnlyOnDesktop.RaisesAnXError");
     const auto output = child.output();
 
     // Where the test looked, and again at its end.
@@ -207,7 +168,7 @@ TEST (TestScreens, AnXErrorOfOurOwnFailsTheTestItCameIn)
 TEST (TestScreens, TheServerEndsWithItsProcessEvenWhenThatIsKilled)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("display", ".txt");
-    ChildTest child ("ChildProcessOnlyOnDesktop.WritesItsDisplayAndWaits", file.getFullPathName());
+    ChildTestProcess child ("ChildProcessOnlyOnDesktop.WritesItsDisplayAndWaits", file.getFullPathName());
     ASSERT_TRUE (MessagePump::runUntil ([&] { return file.getSize() > 0 || ! child.process.isRunning(); }, 60000));
 
     const auto display = file.loadFileAsString();

@@ -2,11 +2,16 @@
 // program counts on: a window at rest lets its refresh timer sleep yet wakes it for a listener of
 // the screen's refreshes; an event that Xlib read while something waited for a reply is handled
 // without more traffic from the server; a clipboard request naming a window that does not exist
-// raises no X error. On the test run's display.
+// raises no X error; a window destroyed with the host's window that held it is asked nothing more.
+// On the test run's display.
 
 #include "harness/MessagePump.h"
+#include "harness/OtherXClient.h"
+#include "harness/TemporaryUserFolders.h"
 #include "harness/WindowPaintWatcher.h"
+#include "harness/XErrorLog.h"
 #include "harness/gtest/ScopedXErrorCheck.h"
+#include "harness/gtest/TestScreens.h"
 
 // GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
 #include <gtest/gtest.h>
@@ -14,7 +19,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "harness/HeadlessEditor.h"
 
+
+#include <iostream>
 #include <memory>
 
 namespace
@@ -125,4 +133,51 @@ TEST (JuceWindowingOnDesktop, AClipboardRequestNamingAWindowThatDoesNotExistRais
     // Handled, and the server's word on the answer in.
     MessagePump::runFor (50);
     EXPECT_TRUE (xErrors.noneArrived());
+}
+
+// The window manager's atoms exist, as on any desktop: on a bare screen JUCE's own requests with
+// them fail (BadAtom) and would be counted with the rest.
+const TestScreens::Declaration desktopWithAWindowManager ("JuceWindowingOnAWindowManagersDesktop", { 1280, 1024, true });
+
+TEST (JuceWindowingOnAWindowManagersDesktop, AWindowDestroyedWithTheHostsWindowThatHeldItIsAskedNothingMore)
+{
+    // A host that destroys its window while the editor is in it (which destroys the editor's window
+    // with it) and only then closes the editor; the editor resizing and painting meanwhile. Every X
+    // error counts, JUCE's own too: in a host without a handler of its own the first ends it.
+    TemporaryUserFolders folders;
+    HeadlessEditor plugin;
+    auto& editor = plugin.editor();
+    OtherXClient host;
+    ASSERT_TRUE (host.isOpen());
+    constexpr int windows = 200;
+    const auto mark = XErrorLog::mark();
+
+    for (int i = 0; i < windows; ++i)
+    {
+        const auto window = host.createWindow (host.root(), { 40, 40, 600, 700 }, true);
+        host.sync();
+        editor.addToDesktop (0, (void*) window);
+        editor.setVisible (true);
+        MessagePump::runFor (2);
+
+        for (int step = 0; step < 8; ++step)
+        {
+            if (step == 2)
+            {
+                host.destroy (window);
+                host.flush();
+            }
+
+            editor.setSize (540 + 6 * step, 620 + 7 * step);
+            editor.repaint();
+            MessagePump::runFor (2);
+        }
+
+        editor.removeFromDesktop();
+    }
+
+    XErrorLog::syncJucesConnection();
+    const auto errors = XErrorLog::entriesSince (mark);
+    std::cout << errors.size() << " X error(s) reached the handler for " << windows << " host windows destroyed under the editor" << std::endl;
+    EXPECT_TRUE (errors.empty()) << XErrorLog::countsByKind (errors);
 }

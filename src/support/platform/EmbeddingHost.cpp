@@ -21,8 +21,11 @@ X11Requests::WindowId hostTopLevelOf (X11Requests::WindowId window)
 
 bool isEmbedded (const juce::Component& component)
 {
+    // Asked of the window itself, never by a walk through windows that may go meanwhile (which
+    // finds nothing then): a window manager marks each top-level window it manages (WM_STATE), and
+    // an unmarked window whose parent is not the root sits in another application's window.
     const auto window = X11Requests::windowOf (component);
-    return window != 0 && hostTopLevelOf (window) != 0;
+    return window != 0 && X11Requests::longProperty (window, "WM_STATE").empty() && X11Requests::parentOf (window) != 0;
 }
 
 bool hasKeyboard (const juce::Component& component)

@@ -8,18 +8,51 @@
 #if JUCE_LINUX
 
 #include <algorithm>
+#include <optional>
 
 namespace X11Requests
 {
 namespace
 {
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr && windowSystem->isX11Available() ? windowSystem->getDisplay() : nullptr;
-}
+    ::Display* juceDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr && windowSystem->isX11Available() ? windowSystem->getDisplay() : nullptr;
+    }
 
-juce::X11Symbols& x() { return *juce::X11Symbols::getInstance(); }
+    juce::X11Symbols& x() { return *juce::X11Symbols::getInstance(); }
+
+    /** JUCE's connection locked, with the X errors of the requests made meanwhile kept on it: they
+        name windows that can be gone at any moment, and the caller reads a failed request from its
+        result. */
+    struct TrappedRequests
+    {
+        explicit TrappedRequests (::Display* display)
+            : trap (display) {}
+
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::XWindowSystemUtilities::ScopedXErrorTrap trap;
+    };
+
+    /** The parent of a window: the root for a top-level window, nothing when the window is gone. */
+    std::optional<WindowId> queryParent (::Display* display, WindowId window)
+    {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        {
+            const TrappedRequests requests (display);
+
+            if (x().xQueryTree (display, (::Window) window, &root, &parent, &children, &count) == 0)
+                return std::nullopt;
+
+            if (children != nullptr)
+                x().xFree (children);
+        }
+
+        return (WindowId) parent;
+    }
 } // namespace
 
 WindowId rootWindow()
@@ -63,10 +96,9 @@ std::vector<long> longProperty (WindowId window, const char* property)
     unsigned char* data = nullptr;
 
     {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
+        const TrappedRequests requests (display);
 
-        if (x().xGetWindowProperty (display, (::Window) window, (Atom) name, 0, 1024, False, AnyPropertyType,
-                                    &type, &format, &count, &remaining, &data)
+        if (x().xGetWindowProperty (display, (::Window) window, (Atom) name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &remaining, &data)
                 == Success
             && data != nullptr)
         {
@@ -90,39 +122,34 @@ WindowId parentOf (WindowId window)
     if (display == nullptr || window == 0)
         return 0;
 
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    WindowId result = 0;
-
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-
-        if (x().xQueryTree (display, (::Window) window, &root, &parent, &children, &count) != 0)
-        {
-            if (children != nullptr)
-                x().xFree (children);
-
-            result = parent != root ? (WindowId) parent : 0;
-        }
-    }
-
-    return result;
+    const auto parent = queryParent (display, window);
+    return parent.has_value() && *parent != rootWindow() ? *parent : 0;
 }
 
 WindowId topLevelOf (WindowId window)
 {
-    WindowId belowRoot = 0;
+    auto* display = juceDisplay();
 
-    for (auto current = window; current != 0; current = parentOf (current))
+    if (display == nullptr || window == 0)
+        return 0;
+
+    const auto root = rootWindow();
+
+    for (auto current = window;;)
     {
         if (! longProperty (current, "WM_STATE").empty())
             return current;
 
-        belowRoot = current;
-    }
+        const auto parent = queryParent (display, current);
 
-    return belowRoot;
+        if (! parent.has_value())
+            return 0;
+
+        if (*parent == root || *parent == 0)
+            return current;
+
+        current = *parent;
+    }
 }
 
 juce::Rectangle<int> boundsOf (WindowId window)
@@ -135,16 +162,12 @@ juce::Rectangle<int> boundsOf (WindowId window)
     ::Window root = 0;
     int left = 0, top = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    juce::Rectangle<int> bounds;
+    const TrappedRequests requests (display);
 
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (x().xGetGeometry (display, (::Drawable) window, &root, &left, &top, &width, &height, &border, &depth) == 0)
+        return {};
 
-        if (x().xGetGeometry (display, (::Drawable) window, &root, &left, &top, &width, &height, &border, &depth) != 0)
-            bounds = { left, top, (int) width, (int) height };
-    }
-
-    return bounds;
+    return { left, top, (int) width, (int) height };
 }
 
 juce::Point<int> screenPositionOf (WindowId window)
@@ -156,11 +179,10 @@ juce::Point<int> screenPositionOf (WindowId window)
 
     int left = 0, top = 0;
     ::Window child = 0;
+    const TrappedRequests requests (display);
 
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        x().xTranslateCoordinates (display, (::Window) window, x().xDefaultRootWindow (display), 0, 0, &left, &top, &child);
-    }
+    if (x().xTranslateCoordinates (display, (::Window) window, x().xDefaultRootWindow (display), 0, 0, &left, &top, &child) == 0)
+        return {};
 
     return { left, top };
 }
@@ -172,7 +194,7 @@ void sendEvent (WindowId window, void* xEvent)
     if (display == nullptr || window == 0)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const TrappedRequests requests (display);
     x().xSendEvent (display, (::Window) window, False, NoEventMask, static_cast<XEvent*> (xEvent));
     x().xFlush (display);
 }
@@ -184,10 +206,11 @@ void resize (WindowId window, juce::Point<int> size)
     if (display == nullptr || window == 0 || size.x <= 0 || size.y <= 0)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const TrappedRequests requests (display);
     x().xResizeWindow (display, (::Window) window, (unsigned int) size.x, (unsigned int) size.y);
     x().xFlush (display);
 }
+
 void setSizeHints (WindowId window, juce::Rectangle<int> bounds, juce::Point<int> minimum, juce::Point<int> maximum)
 {
     auto* display = juceDisplay();
@@ -195,7 +218,7 @@ void setSizeHints (WindowId window, juce::Rectangle<int> bounds, juce::Point<int
     if (display == nullptr || window == 0)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const TrappedRequests requests (display);
 
     if (auto* hints = x().xAllocSizeHints())
     {
@@ -221,7 +244,7 @@ void sendKeyPress (WindowId window, unsigned long keySym, unsigned int state)
     if (display == nullptr || window == 0)
         return;
 
-    XEvent event {};
+    XEvent event{};
     auto& key = event.xkey;
     key.type = 2; // KeyPress: JUCE takes the name of Xlib's constant away
     key.display = display;
@@ -256,7 +279,7 @@ bool hasKeyboard (WindowId window)
         x().xGetInputFocus (display, &focused, &revertTo);
     }
 
-
+    // The walk starts at a window of any application, which may be going while we ask.
     for (auto current = (WindowId) focused; current != 0 && focused != PointerRoot; current = parentOf (current))
         if (current == window)
             return true;
@@ -276,7 +299,7 @@ void giveKeyboardTo (WindowId window)
 
     if (std::find (protocols.begin(), protocols.end(), takeFocus) != protocols.end())
     {
-        XEvent event {};
+        XEvent event{};
         auto& message = event.xclient;
         message.type = ClientMessage;
         message.display = display;
@@ -289,7 +312,8 @@ void giveKeyboardTo (WindowId window)
         return;
     }
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // A window being withdrawn is no longer viewable and refuses the keyboard (BadMatch).
+    const TrappedRequests requests (display);
     x().xSetInputFocus (display, (::Window) window, RevertToParent, CurrentTime);
     x().xFlush (display);
 }
@@ -304,9 +328,8 @@ void setLongProperty (WindowId window, const char* property, const char* type, c
     const auto name = (Atom) atom (property);
     const auto typeAtom = (Atom) atom (type);
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    x().xChangeProperty (display, (::Window) window, name, typeAtom, 32, PropModeReplace,
-                         reinterpret_cast<const unsigned char*> (items.data()), (int) items.size());
+    const TrappedRequests requests (display);
+    x().xChangeProperty (display, (::Window) window, name, typeAtom, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (items.data()), (int) items.size());
     x().xFlush (display);
 }
 } // namespace X11Requests
