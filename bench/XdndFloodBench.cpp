@@ -9,8 +9,6 @@
 //   BM_DragOfManyPaths       one move of a drag offering 100,000 paths (none a MIDI file that
 //                            exists) over the plug-in window: the framework asks on every move.
 
-#include "support/platform/XdndProxiedDrops.h"
-
 #include "harness/ForeignHostWindow.h"
 #include "harness/HeadlessEditor.h"
 #include "harness/MessagePump.h"
@@ -25,11 +23,9 @@
 
 namespace
 {
-/** A plain window that takes proxied drops. */
+/** A plain window that takes drops. */
 struct DropWindow : juce::Component
 {
-    XdndProxiedDrops proxiedDrops;
-
     DropWindow()
     {
         setOpaque (true);

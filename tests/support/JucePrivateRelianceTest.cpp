@@ -7,9 +7,7 @@
 
 #include "support/platform/X11ClientMessageHooks.h"
 #include "support/platform/X11RuntimeSymbols.h"
-#include "support/platform/XdndProxiedDrops.h"
 
-#include "harness/ForeignHostWindow.h"
 #include "harness/MessagePump.h"
 #include "harness/XdndMessenger.h"
 
@@ -28,11 +26,11 @@ bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimary
 /** A plain window on the desktop: JUCE's drop target. */
 struct TargetWindow : juce::Component
 {
-    TargetWindow (void* parent = nullptr)
+    TargetWindow()
     {
         setOpaque (true);
         setBounds (0, 0, 300, 200);
-        addToDesktop (0, parent);
+        addToDesktop (0);
         setVisible (true);
         handle = (unsigned long) (juce::pointer_sized_uint) getPeer()->getNativeHandle();
     }
@@ -118,31 +116,6 @@ TEST (JucePrivateRelianceOnDesktop, JuceReadsAndSendsItsClientMessagesThroughXli
                                       { return m.type == atoms.XdndStatus; });
     EXPECT_EQ (status->window, messenger.sourceWindow());
     EXPECT_EQ ((unsigned long) status->data[0], target.handle);
-}
-
-TEST (JucePrivateRelianceOnDesktop, JucesDropTargetAnswersOnlyMessagesThatNameItsOwnWindow)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
-
-    // A host's window naming JUCE's window as its XDND proxy, and no forwarding of ours: a drag
-    // through the proxy is not answered (the forwarding would double the messages if JUCE were
-    // to honour the proxy itself). Answered in order: the direct drag's answer comes after any
-    // answer to the proxied one.
-    ForeignHostWindow host (0, 0, 300, 200);
-    TargetWindow target ((void*) (juce::pointer_sized_uint) host.id());
-    host.setXdndProxy (target.handle);
-    XdndMessenger messenger;
-    ASSERT_TRUE (messenger.isOpen());
-
-    messenger.send (XdndMessenger::Kind::enter, target.handle, host.id(), messenger.sourceWindow());
-    messenger.send (XdndMessenger::Kind::position, target.handle, host.id(), messenger.sourceWindow());
-    ASSERT_TRUE (messenger.dragAndAwaitStatus (target.handle, target.handle, pump));
-    EXPECT_EQ (std::count (messenger.statusesNamed().begin(), messenger.statusesNamed().end(), host.id()), 0) << "JUCE answered a proxied drag itself";
-
-    // With the forwarding, the proxied drag is answered, naming the host's window.
-    XdndProxiedDrops forwarding;
-    EXPECT_TRUE (messenger.dragAndAwaitStatus (target.handle, host.id(), pump));
 }
 
 TEST (JucePrivateReliance, FreeTypeFacesNumberTheirGlyphsByCharacterCode)

@@ -2,10 +2,13 @@
 // program counts on: a window at rest lets its refresh timer sleep yet wakes it for a listener of
 // the screen's refreshes; an event that Xlib read while something waited for a reply is handled
 // without more traffic from the server; a clipboard request naming a window that does not exist
-// raises no X error. On the test run's display.
+// raises no X error; a drop target answers a drag that reaches its window through a host window's
+// XdndProxy, naming the host's window. On the test run's display.
 
+#include "harness/ForeignHostWindow.h"
 #include "harness/MessagePump.h"
 #include "harness/WindowPaintWatcher.h"
+#include "harness/XdndMessenger.h"
 #include "harness/gtest/ScopedXErrorCheck.h"
 
 // GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
@@ -14,7 +17,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -45,7 +48,82 @@ struct RestingWindow : juce::Component
     unsigned long handle = 0;
 };
 
+/** What a host's window, another client's, names as its XdndProxy. */
+enum class HostProxy
+{
+    theEmbeddedWindow,
+    anotherClientsWindow,
+    none
+};
+
+struct ProxiedDrag
+{
+    const char* name;
+    HostProxy proxy;
+    bool answered; ///< a drag naming the host's window is answered, naming it
+};
+
+void PrintTo (const ProxiedDrag& drag, std::ostream* out) { *out << drag.name; }
+
+/** A window of JUCE's embedded in a host's window, as a host embeds a plug-in's. */
+struct EmbeddedWindow : juce::Component
+{
+    explicit EmbeddedWindow (unsigned long host)
+    {
+        setOpaque (true);
+        setBounds (0, 0, 300, 200);
+        addToDesktop (0, (void*) (juce::pointer_sized_uint) host);
+        setVisible (true);
+        handle = (unsigned long) (juce::pointer_sized_uint) getPeer()->getNativeHandle();
+    }
+
+    ~EmbeddedWindow() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    unsigned long handle = 0;
+};
 } // namespace
+
+struct JuceDropTargetOnDesktop : ::testing::TestWithParam<ProxiedDrag>
+{
+};
+
+TEST_P (JuceDropTargetOnDesktop, ADragNamingTheHostsWindowIsAnsweredWhenTheHostsProxyIsTheWindow)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    ForeignHostWindow host (0, 0, 300, 200);
+    XdndMessenger messenger;
+    ASSERT_TRUE (host.isOpen() && messenger.isOpen());
+    EmbeddedWindow window (host.id());
+
+    if (GetParam().proxy == HostProxy::theEmbeddedWindow)
+        host.setXdndProxy (window.handle);
+    else if (GetParam().proxy == HostProxy::anotherClientsWindow)
+        host.setXdndProxy (messenger.sourceWindow());
+
+    // As a GTK source drags through a proxy: to the proxy, with the host's window in the window field.
+    messenger.send (XdndMessenger::Kind::enter, window.handle, host.id(), messenger.sourceWindow());
+    messenger.send (XdndMessenger::Kind::position, window.handle, host.id(), messenger.sourceWindow());
+
+    // Answered in order: once a drag to the window itself is answered, so is the one before it.
+    ASSERT_TRUE (messenger.dragAndAwaitStatus (window.handle, window.handle, []
+                                               { MessagePump::runFor (2); }))
+        << "a drag to the window itself is answered, naming the window";
+
+    const auto& named = messenger.statusesNamed();
+    EXPECT_EQ (std::count (named.begin(), named.end(), host.id()) > 0, GetParam().answered);
+}
+
+INSTANTIATE_TEST_SUITE_P (Proxies,
+                          JuceDropTargetOnDesktop,
+                          ::testing::Values (ProxiedDrag{ "TheEmbeddedWindow", HostProxy::theEmbeddedWindow, true },
+                                             ProxiedDrag{ "AnotherClientsWindow", HostProxy::anotherClientsWindow, false },
+                                             ProxiedDrag{ "None", HostProxy::none, false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 TEST (JuceWindowingOnDesktop, AListenerOfTheScreensRefreshesAddedToAWindowAtRestIsCalled)
 {
@@ -110,7 +188,7 @@ TEST (JuceWindowingOnDesktop, AClipboardRequestNamingAWindowThatDoesNotExistRais
     const auto gone = XCreateSimpleWindow (other, DefaultRootWindow (other), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow (other, gone);
 
-    XEvent request {};
+    XEvent request{};
     request.xselectionrequest.type = SelectionRequest;
     request.xselectionrequest.owner = owner;
     request.xselectionrequest.requestor = gone;
