@@ -3,7 +3,8 @@
 // the screen's refreshes; an event that Xlib read while something waited for a reply is handled
 // without more traffic from the server; a clipboard request naming a window that does not exist
 // raises no X error; a drop target answers a drag that reaches its window through a host window's
-// XdndProxy, naming the host's window. On the test run's display.
+// XdndProxy, naming the host's window, and a burst of such a drag's messages read at once leaves the
+// drag where the messages one by one would. On the test run's display.
 
 #include "harness/ForeignHostWindow.h"
 #include "harness/MessagePump.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -83,6 +85,18 @@ struct EmbeddedWindow : juce::Component
 
     unsigned long handle = 0;
 };
+
+using Kind = XdndMessenger::Kind;
+
+/** The messages of one source's drags through the host's proxy that reach the window together. */
+struct Burst
+{
+    const char* name;
+    std::vector<Kind> kinds;
+    bool underWay; ///< a drag is under way after them: a position is answered
+};
+
+void PrintTo (const Burst& burst, std::ostream* out) { *out << burst.name; }
 } // namespace
 
 struct JuceDropTargetOnDesktop : ::testing::TestWithParam<ProxiedDrag>
@@ -122,6 +136,53 @@ INSTANTIATE_TEST_SUITE_P (Proxies,
                           ::testing::Values (ProxiedDrag{ "TheEmbeddedWindow", HostProxy::theEmbeddedWindow, true },
                                              ProxiedDrag{ "AnotherClientsWindow", HostProxy::anotherClientsWindow, false },
                                              ProxiedDrag{ "None", HostProxy::none, false }),
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
+
+struct JuceDropTargetBurstOnDesktop : ::testing::TestWithParam<Burst>
+{
+};
+
+TEST_P (JuceDropTargetBurstOnDesktop, LeavesTheDragAsTheMessagesOneByOneWould)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    ForeignHostWindow host (0, 0, 300, 200), otherHost (0, 250, 300, 200);
+    XdndMessenger messenger;
+    ASSERT_TRUE (host.isOpen() && otherHost.isOpen() && messenger.isOpen());
+    EmbeddedWindow window (host.id()), otherWindow (otherHost.id());
+    host.setXdndProxy (window.handle);
+
+    const auto pump = []
+    { MessagePump::runFor (2); };
+    const auto answersNamingTheHost = [&]
+    {
+        const auto& named = messenger.statusesNamed();
+        return std::count (named.begin(), named.end(), host.id());
+    };
+
+    // All on the connection before the window looks at any: Xlib reads them together.
+    for (auto kind : GetParam().kinds)
+        messenger.send (kind, window.handle, host.id(), messenger.sourceWindow());
+
+    messenger.flush();
+
+    // Answered in order: once a drag to another window is answered, the burst was handled.
+    ASSERT_TRUE (messenger.dragAndAwaitStatus (otherWindow.handle, otherWindow.handle, pump));
+    const auto answersBefore = answersNamingTheHost();
+
+    // And once a drag to the window itself is, so was this position (answers to the drag before
+    // name the other window).
+    messenger.send (Kind::position, window.handle, host.id(), messenger.sourceWindow());
+    ASSERT_TRUE (messenger.dragAndAwaitStatus (window.handle, window.handle, pump));
+    EXPECT_EQ (answersNamingTheHost() > answersBefore, GetParam().underWay);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bursts,
+                          JuceDropTargetBurstOnDesktop,
+                          ::testing::Values (Burst{ "ADragThatLeftAndCameBack", { Kind::enter, Kind::position, Kind::leave, Kind::enter, Kind::position }, true },
+                                             Burst{ "ADragThatCameBackAndLeft", { Kind::enter, Kind::position, Kind::leave, Kind::enter, Kind::position, Kind::leave }, false }),
                           [] (const auto& info)
                           { return std::string (info.param.name); });
 
