@@ -2,14 +2,15 @@
 // many files:
 //   BM_XdndFlood/enters:0    20,000 XdndPosition naming a foreign window that has no XDND proxy
 //   BM_XdndFlood/enters:1    20,000 XdndEnter from made-up sources through the host's proxy
+//   BM_XdndFlood/enters:2    10,000 such XdndEnter, each followed by an XdndPosition of its drag
+//   BM_XdndFlood/enters:3    10,000 such XdndEnter, each followed by an XdndPosition naming a
+//                            foreign window: no two XdndEnter come together, each reads the proxy
 //                            Each is followed by a real drag through the proxy; the time is until
 //                            that drag is answered, what a user dragging a file in meanwhile
 //                            waits. The window sits in a host's window that names it as its proxy,
 //                            as Ardour embeds the LV2 window. Needs an X display (skipped without).
 //   BM_DragOfManyPaths       one move of a drag offering 100,000 paths (none a MIDI file that
 //                            exists) over the plug-in window: the framework asks on every move.
-
-#include "support/platform/XdndProxiedDrops.h"
 
 #include "harness/ForeignHostWindow.h"
 #include "harness/HeadlessEditor.h"
@@ -25,11 +26,9 @@
 
 namespace
 {
-/** A plain window that takes proxied drops. */
+/** A plain window that takes drops. */
 struct DropWindow : juce::Component
 {
-    XdndProxiedDrops proxiedDrops;
-
     DropWindow()
     {
         setOpaque (true);
@@ -61,7 +60,7 @@ void BM_XdndFlood (benchmark::State& state)
     window.setVisible (true);
     const auto own = (unsigned long) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
     host.setXdndProxy (own);
-    const auto enters = state.range (0) == 1;
+    const auto flood = state.range (0);
     const auto pump = []
     { MessagePump::runFor (1); };
 
@@ -75,10 +74,12 @@ void BM_XdndFlood (benchmark::State& state)
 
         for (int i = 0; i < 20000; ++i)
         {
-            if (enters)
-                messenger.send (XdndMessenger::Kind::enter, own, host.id(), madeUpSource (i));
-            else
+            if (flood == 0 || (flood == 3 && i % 2 == 1))
                 messenger.send (XdndMessenger::Kind::position, own, messenger.sourceWindow(), madeUpSource (i));
+            else if (flood == 2 && i % 2 == 1)
+                messenger.send (XdndMessenger::Kind::position, own, host.id(), madeUpSource (i - 1));
+            else
+                messenger.send (XdndMessenger::Kind::enter, own, host.id(), madeUpSource (i));
         }
 
         messenger.flush();
@@ -121,5 +122,5 @@ void BM_DragOfManyPaths (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_XdndFlood)->ArgName ("enters")->Arg (0)->Arg (1)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_XdndFlood)->ArgName ("enters")->DenseRange (0, 3)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DragOfManyPaths)->Unit (benchmark::kMillisecond);

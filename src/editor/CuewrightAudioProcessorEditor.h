@@ -15,7 +15,6 @@
 #include "engine/WorkflowState.h"
 #include "support/FeedbackReport.h"
 #include "support/ReleaseFeed.h"
-#include "support/platform/XdndProxiedDrops.h"
 #include "ui/CuewrightLookAndFeel.h"
 #include "ui/KeyboardFocusKeeper.h"
 #include "ui/KeyboardFocusRing.h"
@@ -336,10 +335,6 @@ private:
 
     KeyboardFocusRing focusRing{ *this }; ///< drawn by paintOverChildren
     KeyboardFocusKeeper focusKeeper{ *this }; ///< the focus returns to a control after an overlay or its disabling
-
-    // A host that embeds the window behind an XDND proxy (Ardour's LV2 windows) has its drops
-    // reach the window through it; see XdndProxiedDrops.
-    XdndProxiedDrops proxiedDrops;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CuewrightAudioProcessorEditor)
 };

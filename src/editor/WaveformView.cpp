@@ -42,7 +42,7 @@ WaveformView::WaveformView (juce::AudioThumbnail& thumbnailToShow)
                          {
                              // Move allowed: the target may take the file away, which is why it
                              // is handed a name of its own.
-                             return externalDrag.start ({ externalDragItem (file) }, *this); })
+                             return juce::DragAndDropContainer::performExternalDragDropOfFiles ({ externalDragItem (file) }, true, this); })
 {
     thumbnail.addChangeListener (this);
 }

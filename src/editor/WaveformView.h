@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/platform/ExternalFileDrag.h"
 #include "ui/ThemePalette.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -100,9 +99,6 @@ private:
     /** The millisecond counter the reveal is timed with: juce::Time::getMillisecondCounter, or a
         test's own clock. */
     std::function<juce::uint32()> clock;
-
-    /** Starts the platform's drags; a target may move what it is given. */
-    ExternalFileDrag externalDrag;
 
     /** Hands one file to the platform's external file drag, or to a test that watches what is
         offered; false when no drag started. */

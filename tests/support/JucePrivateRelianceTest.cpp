@@ -5,15 +5,9 @@
 // GoogleTest before X11's headers, whose macros (None, Bool...) it would otherwise meet.
 #include <gtest/gtest.h>
 
-#include "support/platform/X11ClientMessageHooks.h"
-#include "support/platform/X11RuntimeSymbols.h"
-#include "support/platform/XdndProxiedDrops.h"
-
-#include "harness/ForeignHostWindow.h"
 #include "harness/MessagePump.h"
 #include "harness/OtherXClient.h"
 #include "harness/ScopedXErrorTrap.h"
-#include "harness/XdndMessenger.h"
 #include "harness/gtest/ScopedXErrorCheck.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -21,10 +15,8 @@
 
 #include "support/platform/EmbeddingHost.h"
 
-
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -35,7 +27,7 @@ namespace
 {
 bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
-/** A plain window on the desktop: JUCE's drop target. */
+/** A plain window of JUCE's on the desktop. */
 struct TargetWindow : juce::Component
 {
     TargetWindow (void* parent = nullptr)
@@ -53,107 +45,7 @@ struct TargetWindow : juce::Component
 
     unsigned long handle = 0;
 };
-
-void pump() { MessagePump::runFor (2); }
-
-/** The client messages the hooks saw, in and out. */
-std::vector<X11ClientMessageHooks::Message>& seenIn()
-{
-    static std::vector<X11ClientMessageHooks::Message> messages;
-    return messages;
-}
-
-std::vector<X11ClientMessageHooks::Message>& seenOut()
-{
-    static std::vector<X11ClientMessageHooks::Message> messages;
-    return messages;
-}
 } // namespace
-
-TEST (JucePrivateRelianceOnDesktop, XdndAtomsAndTheConnectionComeFromJucesWindowSystem)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
-
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    ASSERT_NE (windowSystem, nullptr);
-    auto* display = windowSystem->getDisplay();
-    ASSERT_NE (display, nullptr);
-    const auto& atoms = windowSystem->getAtoms();
-
-    const std::pair<Atom, const char*> named[] = {
-        { atoms.XdndEnter, "XdndEnter" },           { atoms.XdndPosition, "XdndPosition" }, { atoms.XdndLeave, "XdndLeave" },
-        { atoms.XdndDrop, "XdndDrop" },             { atoms.XdndStatus, "XdndStatus" },     { atoms.XdndFinished, "XdndFinished" },
-        { atoms.XdndActionCopy, "XdndActionCopy" }, { atoms.XdndActionList, "XdndActionList" },
-        { atoms.allowedActions[0], "XdndActionMove" },
-    };
-
-    for (const auto& [atom, name] : named)
-        EXPECT_EQ (atom, XInternAtom (display, name, True)) << name;
-
-    // Xlib's and XCB's entry points are found in the libraries JUCE loaded for this connection.
-    const auto* x11 = X11RuntimeSymbols::get();
-    ASSERT_NE (x11, nullptr);
-    EXPECT_NE (x11->xcbConnection (display), nullptr);
-}
-
-TEST (JucePrivateRelianceOnDesktop, JuceReadsAndSendsItsClientMessagesThroughXlibsConversionOfItsConnection)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
-
-    TargetWindow target;
-    XdndMessenger messenger;
-    ASSERT_TRUE (messenger.isOpen());
-    const X11ClientMessageHooks::Scope hooks ([] (X11ClientMessageHooks::Message& m)
-                                              { seenIn().push_back (m); },
-                                              [] (X11ClientMessageHooks::Message& m)
-                                              { seenOut().push_back (m); });
-    ASSERT_TRUE (hooks.isActive());
-
-    ASSERT_TRUE (messenger.dragAndAwaitStatus (target.handle, target.handle, pump));
-
-    const auto& atoms = juce::XWindowSystem::getInstance()->getAtoms();
-    const auto ofType = [] (const std::vector<X11ClientMessageHooks::Message>& messages, Atom type)
-    {
-        return std::any_of (messages.begin(), messages.end(), [type] (const auto& m)
-                            { return m.type == type; });
-    };
-
-    EXPECT_TRUE (ofType (seenIn(), atoms.XdndEnter) && ofType (seenIn(), atoms.XdndPosition)) << "read through the incoming hook";
-    ASSERT_TRUE (ofType (seenOut(), atoms.XdndStatus)) << "sent through the outgoing hook";
-
-    // The answer goes to the source and names JUCE's own window.
-    const auto status = std::find_if (seenOut().begin(), seenOut().end(), [&] (const auto& m)
-                                      { return m.type == atoms.XdndStatus; });
-    EXPECT_EQ (status->window, messenger.sourceWindow());
-    EXPECT_EQ ((unsigned long) status->data[0], target.handle);
-}
-
-TEST (JucePrivateRelianceOnDesktop, JucesDropTargetAnswersOnlyMessagesThatNameItsOwnWindow)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X display";
-
-    // A host's window naming JUCE's window as its XDND proxy, and no forwarding of ours: a drag
-    // through the proxy is not answered (the forwarding would double the messages if JUCE were
-    // to honour the proxy itself). Answered in order: the direct drag's answer comes after any
-    // answer to the proxied one.
-    ForeignHostWindow host (0, 0, 300, 200);
-    TargetWindow target ((void*) (juce::pointer_sized_uint) host.id());
-    host.setXdndProxy (target.handle);
-    XdndMessenger messenger;
-    ASSERT_TRUE (messenger.isOpen());
-
-    messenger.send (XdndMessenger::Kind::enter, target.handle, host.id(), messenger.sourceWindow());
-    messenger.send (XdndMessenger::Kind::position, target.handle, host.id(), messenger.sourceWindow());
-    ASSERT_TRUE (messenger.dragAndAwaitStatus (target.handle, target.handle, pump));
-    EXPECT_EQ (std::count (messenger.statusesNamed().begin(), messenger.statusesNamed().end(), host.id()), 0) << "JUCE answered a proxied drag itself";
-
-    // With the forwarding, the proxied drag is answered, naming the host's window.
-    XdndProxiedDrops forwarding;
-    EXPECT_TRUE (messenger.dragAndAwaitStatus (target.handle, host.id(), pump));
-}
 
 TEST (JucePrivateReliance, FreeTypeFacesNumberTheirGlyphsByCharacterCode)
 {
