@@ -4,7 +4,9 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "engine/TimelineRule.h"
 #include "support/BoundedJson.h"
+#include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/JsonValues.h"
 #include "support/JuceCompat.h"
@@ -135,12 +137,19 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     bool ok = false;
     auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
 
-    // The state is outside input: a timeline with more bars than any import may hold would have
-    // every plan of it (the cue preview starts one at once) run until memory is gone; one that does
-    // not fit its own bars (lists out of order or far longer than its bars, a length far beyond its
-    // last bar) would cost time out of step with its size, or a cue track of gigabytes.
-    if (ok && (timeline.totalBars > MidiImportLimits::maximumBars || ! timeline.isConsistent()))
-        ok = false;
+    // The state is outside input, held to the rule every timeline the plug-in keeps follows (the
+    // import's and the record pass's too): a timeline with more bars than any import may hold would
+    // have every plan of it (the cue preview starts one at once) run until memory is gone; one that
+    // does not fit its own bars (lists out of order or far longer than its bars, a length far
+    // beyond its last bar) would cost time out of step with its size, or a cue track of gigabytes.
+    if (ok)
+    {
+        if (const auto verdict = TimelineRule::judge (timeline); verdict != TimelineRule::Verdict::kept)
+        {
+            DebugLog::instance().append ("Saved recording not restored: " + TimelineRule::describe (verdict, timeline), "state");
+            ok = false;
+        }
+    }
 
     if (ok)
     {
