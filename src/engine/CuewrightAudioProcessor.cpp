@@ -179,11 +179,20 @@ void CuewrightAudioProcessor::reloadPublishedCueAudio()
         return;
 
     const auto published = getStatus();
+    const auto path = published.outputWavPath;
 
-    if (published.outputWavPath.isEmpty() || ! juce::File (published.outputWavPath).existsAsFile())
+    if (path.isEmpty())
         return;
 
-    const auto path = published.outputWavPath;
+    if (! juce::File (path).existsAsFile())
+    {
+        // A restored track whose copy into the session's fresh slot was stopped: copied now.
+        if (isRestoredCopyPending (path))
+            postIfAlive ([this, path, epoch = sessionEpoch.load()] { continueRestoredTrack (path, epoch); });
+
+        return;
+    }
+
     postIfAlive ([this, path]
     {
         if (hasPlaybackAudio.load() || getOutputWavPath() != path)

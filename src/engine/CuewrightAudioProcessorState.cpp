@@ -4,6 +4,8 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "cues/CueSlotClaim.h"
+#include "cues/CueTrackCopy.h"
 #include "engine/TimelineRule.h"
 #include "support/BoundedJson.h"
 #include "support/DebugLog.h"
@@ -11,6 +13,7 @@
 #include "support/JsonValues.h"
 #include "support/JuceCompat.h"
 #include "support/UiLanguage.h"
+#include "support/platform/PlatformFiles.h"
 
 namespace
 {
@@ -202,20 +205,69 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         candidate = cueFileForNumber (slot);
     }
 
+    // The slot is this instance's alone: another live instance restored from the same state (a
+    // duplicated track, pasted settings, a second project made from one template) keeps it, and
+    // this one takes a fresh slot with a copy of the track, so that each goes on playing what it
+    // played and neither ever writes into or deletes the other's. A project opened again on its
+    // own keeps its slot.
+    std::shared_ptr<CueSlotClaim> claim;
+    juce::File copySource;
+    const auto savedTrackExists = candidate != juce::File() && candidate.existsAsFile();
+
+    if (slot >= 1)
     {
-        const juce::ScopedLock sl (statusLock);
-        cueSlotId = slot;
+        {
+            const juce::ScopedLock sl (statusLock);
+
+            if (cueSlotId == slot)
+                claim = heldCueSlotClaimLocked();
+        }
+
+        auto outcome = CueSlotClaim::Outcome::claimed;
+
+        if (claim == nullptr)
+            claim = CueSlotClaim::claim (slot, outcome);
+
+        if (outcome == CueSlotClaim::Outcome::inUse)
+        {
+            const auto copyable = ! trackOutOfDate && candidate != juce::File() && PlatformFiles::isRegularFile (candidate)
+                               && isInsideCueBaseFolder (candidate);
+
+            // Without a track to copy, the session's first generation takes a fresh slot.
+            claim = copyable ? CueSlotClaim::claimFree() : nullptr;
+            DebugLog::instance().append ("Cue slot " + juce::String (slot) + " is in use by another instance: "
+                                             + (claim != nullptr ? "this one takes slot " + juce::String (claim->number()) + " with a copy of its track"
+                                                                 : juce::String ("this one takes a fresh slot when it generates")),
+                                         "state");
+
+            if (claim != nullptr)
+                copySource = candidate;
+
+            slot = claim != nullptr ? claim->number() : 0;
+            candidate = claim != nullptr ? cueFileForNumber (slot) : juce::File();
+        }
     }
 
-    if (candidate == juce::File() || ! candidate.existsAsFile())
     {
-        clearRenderedCues();
+        // The claim of the slot the session leaves goes only after the one it takes is in place.
+        const juce::ScopedLock sl (statusLock);
+        cueSlotId = slot;
+        std::swap (cueSlotClaim, claim);
+        restoredCopySource = copySource;
+        restoredCopyTarget = copySource != juce::File() ? candidate.getFullPathName() : juce::String();
     }
-    else if (trackOutOfDate)
+
+    claim.reset();
+
+    if (trackOutOfDate && savedTrackExists)
     {
-        // Kept on disk in its slot, which the next generation rewrites.
+        // Kept on disk in its slot, which the next generation of the slot's holder rewrites.
         clearRenderedCues();
         setStage (WorkflowState::Recorded, textSettingsUpdated());
+    }
+    else if (copySource == juce::File() && (candidate == juce::File() || ! candidate.existsAsFile()))
+    {
+        clearRenderedCues();
     }
     else
     {
@@ -228,38 +280,15 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
             ++status.revision;
         }
 
+        // A load still running for the track this one replaces must not deliver it.
+        ++requestIds->cueAudioLoad;
         thumbnail.clear();
         thumbnailCache.clear();
 
         const auto epoch = sessionEpoch.load();
         const auto restoredPath = candidate.getFullPathName();
 
-        postIfAlive ([this, epoch, restoredPath]
-        {
-            // A setting change, a clear, a generation or another restore made since then owns the
-            // track now; and a track that is gone by now is dropped rather than reported ready.
-            if (getOutputWavPath() != restoredPath)
-                return;
-
-            if (! juce::File (restoredPath).existsAsFile())
-            {
-                clearRenderedCues();
-                return;
-            }
-
-            loadRenderedCueAudio();
-
-            const auto hasTimeline = getSessionTimeline()->isValid();
-
-            {
-                const juce::ScopedLock sl (statusLock);
-
-                if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
-                    status.state = WorkflowState::Ready;
-            }
-
-            followEngineSampleRate();
-        });
+        postIfAlive ([this, epoch, restoredPath] { continueRestoredTrack (restoredPath, epoch); });
     }
 
     {
@@ -268,4 +297,103 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     requestCuePreviewRebuild();
+}
+
+void CuewrightAudioProcessor::continueRestoredTrack (const juce::String& path, juce::uint32 epoch)
+{
+    // A setting change, a clear, a generation or another restore made since then owns the track
+    // now; and a track that is gone by now is dropped rather than reported ready.
+    if (getOutputWavPath() != path)
+        return;
+
+    if (! juce::File (path).existsAsFile())
+    {
+        if (isRestoredCopyPending (path))
+            copyRestoredTrack (epoch);
+        else
+            clearRenderedCues();
+
+        return;
+    }
+
+    loadRenderedCueAudio();
+
+    const auto hasTimeline = getSessionTimeline()->isValid();
+
+    {
+        const juce::ScopedLock sl (statusLock);
+
+        if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
+            status.state = WorkflowState::Ready;
+    }
+
+    followEngineSampleRate();
+}
+
+bool CuewrightAudioProcessor::isRestoredCopyPending (const juce::String& path) const
+{
+    const juce::ScopedLock sl (statusLock);
+    return path.isNotEmpty() && restoredCopyTarget == path;
+}
+
+void CuewrightAudioProcessor::copyRestoredTrack (juce::uint32 epoch)
+{
+    juce::File source;
+    juce::String target;
+    std::shared_ptr<CueSlotClaim> claim;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        source = restoredCopySource;
+        target = restoredCopyTarget;
+        claim = heldCueSlotClaimLocked();
+    }
+
+    // Written only into the slot this instance holds.
+    if (claim == nullptr || target.isEmpty() || cueNumberOfFile (juce::File (target)) != claim->number())
+    {
+        clearRenderedCues();
+        return;
+    }
+
+    // The copy is the first step of the track's load: a newer load, a clear or a closing window
+    // stops it (between two blocks of the file, leaving no part of it behind), and the track is
+    // copied again when it is next asked for. The job holds the slot's claim while it writes.
+    const auto copyId = ++requestIds->cueAudioLoad;
+    auto shared = lifetime;
+    auto ids = requestIds;
+
+    const auto launched = launchBackgroundJob ([this, shared, ids, copyId, claim, source, target, epoch]
+    {
+        const auto current = [&] { return shared->isAlive() && ids->cueAudioLoad.load() == copyId; };
+        const auto copied = copyCueTrack (source, juce::File (target), current);
+
+        if (! current())
+            return;
+
+        ProcessorLifetime::postIfAlive (shared, [this, copied, target, epoch]
+        {
+            if (getOutputWavPath() != target)
+                return;
+
+            {
+                const juce::ScopedLock sl (statusLock);
+                restoredCopySource = juce::File();
+                restoredCopyTarget = {};
+            }
+
+            if (copied)
+            {
+                continueRestoredTrack (target, epoch);
+                return;
+            }
+
+            DebugLog::instance().append ("Cannot copy the restored cue track to " + target, "state");
+            clearRenderedCues();
+            setStage (WorkflowState::Error, textCannotCreateOutputFile());
+        });
+    });
+
+    if (! launched)
+        clearRenderedCues();
 }

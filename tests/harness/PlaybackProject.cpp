@@ -92,3 +92,17 @@ bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const Sessi
                                   },
                                   timeoutMs);
 }
+
+juce::AudioBuffer<float> playFromProjectStart (CuewrightAudioProcessor& processor, double rate, int blocks, int blockSize)
+{
+    SimulatedHost host (processor, rate, blockSize);
+    juce::AudioBuffer<float> output (1, blocks * blockSize);
+    output.clear();
+
+    host.playTransport (SimulatedTransport::steady (rate, 120.0), 0, blocks, true, HostFields::all & ~HostFields::barCount,
+                        [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
+                        {
+                            output.copyFrom (0, (int) block * blockSize, out, 0, 0, blockSize);
+                        });
+    return output;
+}

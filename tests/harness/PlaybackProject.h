@@ -46,3 +46,8 @@ juce::File writeCueTrack (juce::int32 slot, const juce::AudioBuffer<float>& trac
     Message thread. */
 bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
                                  const juce::var& render = {}, int timeoutMs = 10000);
+
+/** The processor's output (channel 0) for `blocks` blocks played from the project start by a host
+    at `rate`, 120 BPM in 4/4. The simulated transport counts bars from 0, which the processor reads
+    as a count-in, so the bar count is left out. */
+juce::AudioBuffer<float> playFromProjectStart (CuewrightAudioProcessor& processor, double rate, int blocks, int blockSize = 512);

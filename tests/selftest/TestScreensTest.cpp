@@ -4,6 +4,7 @@
 // errors JUCE raises itself pass. The failing cases run as child processes of this executable
 // (suites "ChildProcessOnly...", which ctest leaves out and which do nothing unless started so).
 
+#include "harness/ChildTest.h"
 #include "harness/MessagePump.h"
 #include "harness/ScopedXErrorTrap.h"
 #include "harness/XErrorLog.h"
@@ -22,36 +23,6 @@
 
 namespace
 {
-const char* const childVariable = "CUEWRIGHT_CHILD_PROCESS_TEST";
-
-/** A test of this executable run in a process of its own, as ctest runs each test. */
-struct ChildTest
-{
-    juce::ChildProcess process;
-
-    explicit ChildTest (const juce::String& name, const juce::String& argument = {})
-    {
-        setenv (childVariable, argument.isEmpty() ? "1" : argument.toRawUTF8(), 1);
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        process.start (juce::StringArray { self, "--gtest_filter=" + name }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-        unsetenv (childVariable);
-    }
-
-    ~ChildTest()
-    {
-        if (process.isRunning())
-            process.kill();
-    }
-
-    /** All it wrote, once it has ended. */
-    juce::String output()
-    {
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return text;
-    }
-};
-
 /** The field of /proc/PID/status, or an empty text. */
 juce::String statusField (int pid, const juce::String& field)
 {
@@ -91,16 +62,6 @@ std::vector<int> childrenOf (int parent, const juce::String& text)
     return children;
 }
 
-bool startedByAParentTest()
-{
-    return std::getenv (childVariable) != nullptr;
-}
-
-juce::String childArgument()
-{
-    return std::getenv (childVariable);
-}
-
 /** A window id this client made and destroyed again: one the server no longer knows. */
 Window goneWindow (Display* display)
 {
@@ -130,7 +91,7 @@ void askForAPropertyOf (Display* display, Window window)
 
 TEST (ChildProcessOnly, OpensAWindow)
 {
-    if (! startedByAParentTest())
+    if (! ChildTest::startedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AWindowOpenedWithoutAServerOfItsOwnFailsTheTest";
 
     juce::Component window;
@@ -143,7 +104,7 @@ TEST (ChildProcessOnly, OpensAWindow)
 
 TEST (ChildProcessOnly, ConnectsToTheXServer)
 {
-    if (! startedByAParentTest())
+    if (! ChildTest::startedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AnXConnectionWithoutAServerOfItsOwnFailsTheTest";
 
     if (auto* display = XOpenDisplay (nullptr))
@@ -152,7 +113,7 @@ TEST (ChildProcessOnly, ConnectsToTheXServer)
 
 TEST (ChildProcessOnlyOnDesktop, RaisesAnXError)
 {
-    if (! startedByAParentTest())
+    if (! ChildTest::startedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.AnXErrorOfOurOwnFailsTheTestItCameIn";
 
     auto* display = XOpenDisplay (nullptr);
@@ -165,10 +126,10 @@ TEST (ChildProcessOnlyOnDesktop, RaisesAnXError)
 
 TEST (ChildProcessOnlyOnDesktop, WritesItsDisplayAndWaits)
 {
-    if (! startedByAParentTest())
+    if (! ChildTest::startedByAParentTest())
         GTEST_SKIP() << "run by TestScreens.TheServerEndsWithItsProcessEvenWhenThatIsKilled";
 
-    juce::File (childArgument()).replaceWithText (std::getenv ("DISPLAY"));
+    juce::File (ChildTest::childArgument()).replaceWithText (std::getenv ("DISPLAY"));
     juce::WaitableEvent().wait (60000);
 }
 
