@@ -39,6 +39,7 @@ CuewrightAudioProcessor::~CuewrightAudioProcessor()
 {
     recordPassService.stopTimer();
     audioStopped = true;
+    cueTrackSettled.signal(); // an offline render waiting for the track stops waiting
     shuttingDown = true;
     stopAllWork();
 
@@ -90,6 +91,7 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
 void CuewrightAudioProcessor::releaseResources()
 {
     audioStopped = true;
+    cueTrackSettled.signal();
 
     // The decoded track is kept for the next prepareToPlay, which decides whether it still fits:
     // loading it again takes seconds, and a render started meanwhile would begin in silence.

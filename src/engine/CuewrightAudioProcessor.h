@@ -267,6 +267,10 @@ public:
 
     juce::int32 getCueSlotId() const;
 
+    /** How long an offline render (an export) waits in processBlock for a track that is still
+        being loaded (or copied) before it renders without it. Playback in real time never waits. */
+    static constexpr int offlineTrackWaitMs = 30000;
+
     //==============================================================================
     // Record pass
 
@@ -339,6 +343,9 @@ private:
     /** The claim of the session's slot when this instance holds it; null otherwise. Under statusLock. */
     std::shared_ptr<CueSlotClaim> heldCueSlotClaimLocked() const;
 
+    /** Sets the published "track loading" flag and the audio thread's copy of it. Under statusLock. */
+    void setCueAudioLoadingLocked (bool loading);
+
     /** The restored track at `path` is loaded (or, while a copy of it is still to be made, made
         first), unless the session has moved on since `epoch`. Message thread. */
     void continueRestoredTrack (const juce::String& path, juce::uint32 epoch);
@@ -350,6 +357,10 @@ private:
     /** Whether `path`, the published track, is still to be copied from the slot of the instance
         the session was restored from. Any thread. */
     bool isRestoredCopyPending (const juce::String& path) const;
+
+    /** Audio thread, in an offline render only: waits (at most offlineTrackWaitMs for each track)
+        until the published track is in the playback buffer or its load has ended. */
+    void waitForCueTrackOffline();
     void followEngineSampleRate();
 
     /** "Sample rate differs…": advising a new record pass where one can run, else a new import. */
@@ -463,6 +474,10 @@ private:
         slot it took, and that slot's file. Under statusLock. */
     juce::File restoredCopySource;
     juce::String restoredCopyTarget;
+    std::atomic<bool> cueTrackAwaited { false };              // status.cueAudioLoading, for the audio thread
+    std::atomic<juce::uint32> cueTrackAwaitCount { 0 };      // bumped each time a track is awaited
+    juce::uint32 offlineWaitGivenUpFor = 0;                   // audio thread: the await it stopped waiting for
+    juce::WaitableEvent cueTrackSettled;                      // signalled when the awaited track is in or its load ended
     bool wasPlaying = false;                                  // under recordPassLock
     bool recordPassActiveLogged = false;                      // message thread
     UpdateChecker updateChecker;

@@ -242,7 +242,7 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
             status.outputWavPath = output.getFullPathName();
             status.cueCount = (juce::int32) cues.size();
             status.hasCueAudio = false;
-            status.cueAudioLoading = true;
+            setCueAudioLoadingLocked (true);
             status.cueWaveformReady = false;
             publishedRevision = ++status.revision;
             status.state = WorkflowState::Ready;
@@ -397,6 +397,21 @@ std::shared_ptr<CueSlotClaim> CuewrightAudioProcessor::heldCueSlotClaimLocked() 
     return {};
 }
 
+void CuewrightAudioProcessor::setCueAudioLoadingLocked (bool loading)
+{
+    status.cueAudioLoading = loading;
+
+    if (loading)
+    {
+        if (! cueTrackAwaited.exchange (true))
+            ++cueTrackAwaitCount;
+    }
+    else if (cueTrackAwaited.exchange (false))
+    {
+        cueTrackSettled.signal();
+    }
+}
+
 juce::File CuewrightAudioProcessor::prepareOutputWavFile()
 {
     const auto slot = ensureCueSlotId();
@@ -438,7 +453,7 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
         {
             status.outputWavPath = {};
             status.hasCueAudio = false;
-            status.cueAudioLoading = false;
+            setCueAudioLoadingLocked (false);
             status.cueWaveformReady = false;
             status.cueCount = 0;
             ++status.revision;
@@ -512,7 +527,7 @@ void CuewrightAudioProcessor::loadRenderedCueAudio (const juce::MemoryBlock& wav
     {
         const juce::ScopedLock sl (statusLock);
         status.hasCueAudio = false;
-        status.cueAudioLoading = true;
+        setCueAudioLoadingLocked (true);
         status.cueWaveformReady = waveformShown;
         ++status.revision;
     }
@@ -666,7 +681,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
 
     {
         const juce::ScopedLock sl (statusLock);
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
         status.cueWaveformReady = status.hasCueAudio && thumbnail.isFullyLoaded();
         ++status.revision;

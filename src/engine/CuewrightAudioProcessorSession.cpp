@@ -48,7 +48,7 @@ void CuewrightAudioProcessor::clearRenderedCues()
         status.outputWavPath = {};
         ++status.revision;
         status.hasCueAudio = false;
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.cueWaveformReady = false;
         status.cueCount = 0;
 
@@ -87,7 +87,7 @@ void CuewrightAudioProcessor::resetSession()
         status.outputWavPath = {};
         status.hasTimeline = false;
         status.hasCueAudio = false;
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.cueWaveformReady = false;
         status.cueCount = 0;
         status.barEventCount = 0;

@@ -275,7 +275,7 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
             const juce::ScopedLock sl (statusLock);
             status.outputWavPath = candidate.getFullPathName();
             status.hasCueAudio = false;
-            status.cueAudioLoading = true;
+            setCueAudioLoadingLocked (true);
             status.cueWaveformReady = false;
             ++status.revision;
         }

@@ -41,6 +41,12 @@ juce::AudioPlayHead::PositionInfo positionCountingFromOne (const SimulatedTransp
 juce::File writeCueTrack (juce::int32 slot, const juce::AudioBuffer<float>& track, double sampleRate, int bitsPerSample = 32);
 
 /** Restores a session as a host restores a project: the timeline, the "render" settings given (an
+    object; void keeps the processor's settings) and cue slot `slot`, whose WAV is then loaded in
+    the background when it exists. Message thread. */
+void restoreSession (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
+                     const juce::var& render = {});
+
+/** Restores a session as a host restores a project: the timeline, the "render" settings given (an
     object; void keeps the processor's settings) and cue slot `slot`, whose WAV is loaded when it exists. Then runs the
     message loop until the cue audio is loaded; returns false when it was not within `timeoutMs`.
     Message thread. */
