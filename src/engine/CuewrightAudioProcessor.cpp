@@ -60,6 +60,18 @@ CuewrightAudioProcessor::~CuewrightAudioProcessor()
 
     thumbnail.clear();
     thumbnailCache.clear();
+
+    // A copy of another instance's track that no saved state names goes with this instance.
+    std::shared_ptr<CueSlotClaim> claim;
+    juce::int32 unsavedCopy = 0;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        claim = std::exchange (cueSlotClaim, nullptr);
+        unsavedCopy = std::exchange (unsavedCopySlot, 0);
+    }
+
+    discardUnsavedCopy (claim, unsavedCopy);
 }
 
 //==============================================================================

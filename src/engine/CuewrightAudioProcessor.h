@@ -358,6 +358,11 @@ private:
         the session was restored from. Any thread. */
     bool isRestoredCopyPending (const juce::String& path) const;
 
+    /** Removes the files of `slot`, a slot a restore filled with a copy of another instance's track
+        that no saved state has named since (no project can open it), while `claim` still holds it.
+        Message thread or the destructor. */
+    static void discardUnsavedCopy (const std::shared_ptr<CueSlotClaim>& claim, juce::int32 slot);
+
     /** Audio thread, in an offline render only: waits (at most offlineTrackWaitMs for each track)
         until the published track is in the playback buffer or its load has ended. */
     void waitForCueTrackOffline();
@@ -474,6 +479,7 @@ private:
         slot it took, and that slot's file. Under statusLock. */
     juce::File restoredCopySource;
     juce::String restoredCopyTarget;
+    juce::int32 unsavedCopySlot = 0;                          // under statusLock: that fresh slot, until a state names it
     std::atomic<bool> cueTrackAwaited { false };              // status.cueAudioLoading, for the audio thread
     std::atomic<juce::uint32> cueTrackAwaitCount { 0 };      // bumped each time a track is awaited
     juce::uint32 offlineWaitGivenUpFor = 0;                   // audio thread: the await it stopped waiting for

@@ -76,14 +76,16 @@ void CuewrightAudioProcessor::resetSession()
     ++sessionGeneration;
     sessionTimeline.set (SessionTimeline());
 
-    // The session's slot is let go (its files stay: a saved project may name them), outside the
-    // status lock.
+    // The session's slot is let go outside the status lock; its files stay, as a saved project may
+    // name them (unless it holds an unsaved copy, which none does).
     std::shared_ptr<CueSlotClaim> releasedClaim;
+    juce::int32 unsavedCopy = 0;
 
     {
         const juce::ScopedLock sl (statusLock);
         cueSlotId = 0;
         releasedClaim = std::exchange (cueSlotClaim, nullptr);
+        unsavedCopy = std::exchange (unsavedCopySlot, 0);
         status.outputWavPath = {};
         status.hasTimeline = false;
         status.hasCueAudio = false;
@@ -96,6 +98,7 @@ void CuewrightAudioProcessor::resetSession()
         ++status.revision;
     }
 
+    discardUnsavedCopy (releasedClaim, unsavedCopy);
     releasedClaim.reset();
     thumbnail.clear();
     thumbnailCache.clear();

@@ -100,6 +100,10 @@ void CuewrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (cueSlotId > 0)
             root->setProperty ("cueSlotId", cueSlotId);
 
+        // A project may name the slot from now on: its files stay when the instance goes.
+        if (cueSlotId == unsavedCopySlot)
+            unsavedCopySlot = 0;
+
         if (status.outputWavPath.isNotEmpty() && juce::File (status.outputWavPath).existsAsFile())
             root->setProperty ("outputWav", status.outputWavPath);
     }
@@ -248,6 +252,8 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         }
     }
 
+    juce::int32 leftCopy = 0;
+
     {
         // The claim of the slot the session leaves goes only after the one it takes is in place.
         const juce::ScopedLock sl (statusLock);
@@ -255,7 +261,11 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         std::swap (cueSlotClaim, claim);
         restoredCopySource = copySource;
         restoredCopyTarget = copySource != juce::File() ? candidate.getFullPathName() : juce::String();
+        leftCopy = std::exchange (unsavedCopySlot, copySource != juce::File() ? slot : 0);
     }
+
+    if (claim != nullptr && claim->number() != slot)
+        discardUnsavedCopy (claim, leftCopy);
 
     claim.reset();
 
@@ -328,6 +338,12 @@ void CuewrightAudioProcessor::continueRestoredTrack (const juce::String& path, j
     }
 
     followEngineSampleRate();
+}
+
+void CuewrightAudioProcessor::discardUnsavedCopy (const std::shared_ptr<CueSlotClaim>& claim, juce::int32 slot)
+{
+    if (slot > 0 && claim != nullptr && claim->number() == slot && claim->isStillHeld())
+        deleteCueFolder (slot);
 }
 
 bool CuewrightAudioProcessor::isRestoredCopyPending (const juce::String& path) const

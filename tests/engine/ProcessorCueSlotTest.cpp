@@ -187,6 +187,34 @@ TEST_F (CueSlots, AProjectOpenedAgainKeepsItsOwnSlot)
     EXPECT_FALSE (cueFolderForNumber (2).exists());
 }
 
+TEST_F (CueSlots, ACopyNoSavedStateNamesGoesWithItsInstanceAndASavedOneStays)
+{
+    // A host that makes an instance from a project's state for a moment, or a duplicate removed
+    // before the project is saved: no project can ever open its copy of the track.
+    auto first = makeRenderedProject();
+    const auto state = savedState (*first);
+
+    for (const auto saved : { false, true })
+    {
+        SCOPED_TRACE (saved ? "its state saved" : "never saved");
+        auto copy = makeProcessor();
+        restore (*copy, state);
+        ASSERT_TRUE (settleProcessor (*copy));
+        const juce::File copyTrack (copy->getOutputWavPath());
+        ASSERT_TRUE (copyTrack.existsAsFile());
+        ASSERT_NE (copyTrack, cueFileForNumber (1));
+
+        if (saved)
+            savedState (*copy);
+
+        copy.reset();
+        EXPECT_EQ (copyTrack.existsAsFile(), saved);
+        EXPECT_EQ (copyTrack.getParentDirectory().exists(), saved);
+    }
+
+    EXPECT_TRUE (cueFileForNumber (1).existsAsFile());
+}
+
 //==============================================================================
 // Another host on the machine: a process of its own that restored the same state and holds its slot.
 
