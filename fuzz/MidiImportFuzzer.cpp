@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             std::abort();
 
     // What the user accepts, the project must restore.
-    if (! timeline.isConsistent() || timeline.totalBars > MidiImportLimits::maximumBars)
+    if (TimelineRule::judge (timeline) != TimelineRule::Verdict::kept)
         std::abort();
 
     return 0;

@@ -9,8 +9,8 @@
 #include "FuzzerEnvironment.h"
 
 #include "cues/CuePlanner.h"
-#include "engine/MidiImport.h"
 #include "engine/Timeline.h"
+#include "engine/TimelineRule.h"
 #include "support/BoundedJson.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ namespace
 
     bool restorable (const SessionTimeline& timeline)
     {
-        return timeline.isValid() && timeline.totalBars <= MidiImportLimits::maximumBars && timeline.isConsistent();
+        return TimelineRule::judge (timeline) == TimelineRule::Verdict::kept;
     }
 } // namespace
 

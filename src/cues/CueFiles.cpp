@@ -126,7 +126,7 @@ void collectCueNumbers (const juce::File& folder, juce::SortedSet<int>& numbers)
     }
 }
 
-juce::int32 nextFreeCueNumber()
+juce::int32 nextFreeCueNumber (const juce::SortedSet<int>& alsoTaken)
 {
     const auto base = cueBaseFolder();
 
@@ -136,7 +136,7 @@ juce::int32 nextFreeCueNumber()
     if (! base.isDirectory())
         base.createDirectory();
 
-    juce::SortedSet<int> used;
+    auto used = alsoTaken;
     collectCueNumbers (base, used);
 
     juce::int32 n = 1;

@@ -39,9 +39,9 @@ juce::int32 parseTrailingNumber (const juce::String& name);
     case; n must be above 0. The prefixes must match in letter case. */
 void collectCueNumbers (const juce::File& folder, juce::SortedSet<int>& numbers);
 
-/** The smallest cue number from 1 up not used in the base folder (which is created when missing).
-    0 when the system names no documents folder. */
-juce::int32 nextFreeCueNumber();
+/** The smallest cue number from 1 up not used in the base folder (which is created when missing)
+    and not among `alsoTaken`. 0 when the system names no documents folder. */
+juce::int32 nextFreeCueNumber (const juce::SortedSet<int>& alsoTaken = {});
 
 /** n for a file named "Cuewrigth_cue_<n>" with the extension "wav" in any letter case, else 0.
     Only the name counts, not where the file lies. */

@@ -39,6 +39,7 @@ CuewrightAudioProcessor::~CuewrightAudioProcessor()
 {
     recordPassService.stopTimer();
     audioStopped = true;
+    cueTrackSettled.signal(); // an offline render waiting for the track stops waiting
     shuttingDown = true;
     stopAllWork();
 
@@ -59,6 +60,18 @@ CuewrightAudioProcessor::~CuewrightAudioProcessor()
 
     thumbnail.clear();
     thumbnailCache.clear();
+
+    // A copy of another instance's track that no saved state names goes with this instance.
+    std::shared_ptr<CueSlotClaim> claim;
+    juce::int32 unsavedCopy = 0;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        claim = std::exchange (cueSlotClaim, nullptr);
+        unsavedCopy = std::exchange (unsavedCopySlot, 0);
+    }
+
+    discardUnsavedCopy (claim, unsavedCopy);
 }
 
 //==============================================================================
@@ -90,6 +103,7 @@ void CuewrightAudioProcessor::prepareToPlay (double sampleRate, int)
 void CuewrightAudioProcessor::releaseResources()
 {
     audioStopped = true;
+    cueTrackSettled.signal();
 
     // The decoded track is kept for the next prepareToPlay, which decides whether it still fits:
     // loading it again takes seconds, and a render started meanwhile would begin in silence.
@@ -179,11 +193,20 @@ void CuewrightAudioProcessor::reloadPublishedCueAudio()
         return;
 
     const auto published = getStatus();
+    const auto path = published.outputWavPath;
 
-    if (published.outputWavPath.isEmpty() || ! juce::File (published.outputWavPath).existsAsFile())
+    if (path.isEmpty())
         return;
 
-    const auto path = published.outputWavPath;
+    if (! juce::File (path).existsAsFile())
+    {
+        // A restored track whose copy into the session's fresh slot was stopped: copied now.
+        if (isRestoredCopyPending (path))
+            postIfAlive ([this, path, epoch = sessionEpoch.load()] { continueRestoredTrack (path, epoch); });
+
+        return;
+    }
+
     postIfAlive ([this, path]
     {
         if (hasPlaybackAudio.load() || getOutputWavPath() != path)

@@ -25,6 +25,8 @@
 #include <memory>
 #include <mutex>
 
+class CueSlotClaim;
+
 /** The plug-in processor: the session timeline, the record pass, the cue settings, the generation
     thread "CuewrightGeneration", the one-shot background jobs, the rendered cue track and its
     thumbnail, and the published status the editor polls.
@@ -265,6 +267,10 @@ public:
 
     juce::int32 getCueSlotId() const;
 
+    /** How long an offline render (an export) waits in processBlock for a track that is still
+        being loaded (or copied) before it renders without it. Playback in real time never waits. */
+    static constexpr int offlineTrackWaitMs = 30000;
+
     //==============================================================================
     // Record pass
 
@@ -304,8 +310,8 @@ private:
     static BarAnnouncementOptions normaliseBarOptionsFor (BarAnnouncementOptions options, const Timeline& timeline);
     CueSettings cueSettingsCopy() const;
 
-    /** The numbered folder of one generation run, removed again (with its number given back
-        when the run chose it) when the run ends without a track. Generation thread. */
+    /** The slot of one generation run, given back (and with it its folder, when nothing else is in
+        it) when the run chose it and ends without a track. Generation thread. */
     struct RunFolder
     {
         ~RunFolder();
@@ -313,7 +319,8 @@ private:
         CuewrightAudioProcessor& owner;
         juce::uint32 epoch = 0;
         juce::int32 slot = 0;
-        bool choseSlot = false, madeFolder = false, keep = false;
+        bool choseSlot = false, keep = false;
+        std::shared_ptr<CueSlotClaim> claim; // the slot stays claimed while the run writes into it
     };
 
     GenerationOutcome generateCues();
@@ -326,6 +333,39 @@ private:
         true when it is complete. Message thread. */
     bool showCueWaveform (const juce::String& path, juce::int64 hash, const juce::MemoryBlock& waveform);
     void applyCuePreview (juce::int32 requestId, std::vector<CueTextPreviewRow> rows);
+
+    /** Claims the session's cue slot before anything is written into it: the slot it has when this
+        instance holds it (or can claim it now), else a fresh one, unless its numbered folder is
+        one no instance can hold (a link elsewhere), which stays as it is (writes into it are
+        refused). Under statusLock. */
+    void claimCueSlotLocked();
+
+    /** The claim of the session's slot when this instance holds it; null otherwise. Under statusLock. */
+    std::shared_ptr<CueSlotClaim> heldCueSlotClaimLocked() const;
+
+    /** Sets the published "track loading" flag and the audio thread's copy of it. Under statusLock. */
+    void setCueAudioLoadingLocked (bool loading);
+
+    /** The restored track at `path` is loaded (or, while a copy of it is still to be made, made
+        first), unless the session has moved on since `epoch`. Message thread. */
+    void continueRestoredTrack (const juce::String& path, juce::uint32 epoch);
+
+    /** Copies the track the session was restored with into its fresh slot on a job, then carries
+        on with continueRestoredTrack. Message thread. */
+    void copyRestoredTrack (juce::uint32 epoch);
+
+    /** Whether `path`, the published track, is still to be copied from the slot of the instance
+        the session was restored from. Any thread. */
+    bool isRestoredCopyPending (const juce::String& path) const;
+
+    /** Removes the files of `slot`, a slot a restore filled with a copy of another instance's track
+        that no saved state has named since (no project can open it), while `claim` still holds it.
+        Message thread or the destructor. */
+    static void discardUnsavedCopy (const std::shared_ptr<CueSlotClaim>& claim, juce::int32 slot);
+
+    /** Audio thread, in an offline render only: waits (at most offlineTrackWaitMs for each track)
+        until the published track is in the playback buffer or its load has ended. */
+    void waitForCueTrackOffline();
     void followEngineSampleRate();
 
     /** "Sample rate differs…": advising a new record pass where one can run, else a new import. */
@@ -434,6 +474,16 @@ private:
 
     BarCounter transportBarCounter;                           // audio thread, under recordPassLock
     juce::int32 cueSlotId = 0;                                // under statusLock
+    std::shared_ptr<CueSlotClaim> cueSlotClaim;               // under statusLock: cueSlotId's claim, when held
+    /** A restore that found its slot in use by another instance: the track to copy into the fresh
+        slot it took, and that slot's file. Under statusLock. */
+    juce::File restoredCopySource;
+    juce::String restoredCopyTarget;
+    juce::int32 unsavedCopySlot = 0;                          // under statusLock: that fresh slot, until a state names it
+    std::atomic<bool> cueTrackAwaited { false };              // status.cueAudioLoading, for the audio thread
+    std::atomic<juce::uint32> cueTrackAwaitCount { 0 };      // bumped each time a track is awaited
+    juce::uint32 offlineWaitGivenUpFor = 0;                   // audio thread: the await it stopped waiting for
+    juce::WaitableEvent cueTrackSettled;                      // signalled when the awaited track is in or its load ended
     bool wasPlaying = false;                                  // under recordPassLock
     bool recordPassActiveLogged = false;                      // message thread
     UpdateChecker updateChecker;

@@ -6,6 +6,7 @@
 #include "cues/CueFiles.h"
 #include "cues/CuePlanner.h"
 #include "cues/CueRenderer.h"
+#include "cues/CueSlotClaim.h"
 #include "cues/CueTrackWriter.h"
 #include "cues/SpeechLibrary.h"
 #include "engine/CueTrackReading.h"
@@ -179,10 +180,13 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
         if (sessionEpoch.load() != epochAtStart)
             return GenerationOutcome::abandoned;
 
-        runFolder.choseSlot = cueSlotId < 1;
-        runFolder.madeFolder = runFolder.choseSlot || ! cueFolderForNumber (cueSlotId).isDirectory();
+        // The run holds the slot's claim until it ends: a clear meanwhile lets go of the slot only
+        // once the run has stopped writing into it.
+        const auto slotBefore = cueSlotId;
         output = prepareOutputWavFile();
         runFolder.slot = cueSlotId;
+        runFolder.choseSlot = cueSlotId != slotBefore;
+        runFolder.claim = heldCueSlotClaimLocked();
     }
 
     if (output == juce::File())
@@ -238,7 +242,7 @@ CuewrightAudioProcessor::GenerationOutcome CuewrightAudioProcessor::generateCues
             status.outputWavPath = output.getFullPathName();
             status.cueCount = (juce::int32) cues.size();
             status.hasCueAudio = false;
-            status.cueAudioLoading = true;
+            setCueAudioLoadingLocked (true);
             status.cueWaveformReady = false;
             publishedRevision = ++status.revision;
             status.state = WorkflowState::Ready;
@@ -314,26 +318,20 @@ void CuewrightAudioProcessor::discardAbandonedTrack (const juce::File& output, b
 
 CuewrightAudioProcessor::RunFolder::~RunFolder()
 {
-    if (keep || slot < 1)
+    if (keep || slot < 1 || ! choseSlot)
         return;
 
-    // A run that made its numbered folder and ends without a track (failed, stopped, or its
-    // processor destroyed) leaves no empty folder behind to keep that number taken for good; only
-    // an empty folder goes. A number the run chose is given back once its folder is gone, unless
-    // the session has moved on meanwhile.
-    const auto folder = cueFolderForNumber (slot);
-    auto gone = ! folder.exists() && ! folder.isSymbolicLink();
-
-    if (! gone && madeFolder && folder.isDirectory() && ! folder.isSymbolicLink())
-        gone = folder.deleteFile();
-
-    if (! gone || ! choseSlot)
-        return;
-
+    // A run that chose its slot and ends without a track (failed, stopped, or its processor
+    // destroyed) gives the number back, unless the session has moved on meanwhile: once the last
+    // claim of it goes (the run's own, after this), its folder goes too when nothing else is in it,
+    // and no empty folder is left to keep the number taken for good.
     const juce::ScopedLock sl (owner.statusLock);
 
     if (owner.sessionEpoch.load() == epoch && owner.cueSlotId == slot && owner.status.outputWavPath.isEmpty())
+    {
         owner.cueSlotId = 0;
+        owner.cueSlotClaim.reset();
+    }
 }
 
 void CuewrightAudioProcessor::returnFromAbandonedGeneration()
@@ -357,11 +355,61 @@ void CuewrightAudioProcessor::returnFromAbandonedGeneration()
 juce::int32 CuewrightAudioProcessor::ensureCueSlotId()
 {
     const juce::ScopedLock sl (statusLock);
-
-    if (cueSlotId < 1)
-        cueSlotId = nextFreeCueNumber();
-
+    claimCueSlotLocked();
     return cueSlotId;
+}
+
+void CuewrightAudioProcessor::claimCueSlotLocked()
+{
+    if (heldCueSlotClaimLocked() != nullptr)
+        return;
+
+    auto outcome = CueSlotClaim::Outcome::inUse;
+    std::shared_ptr<CueSlotClaim> claim;
+
+    // The session's own number when it can still be held (it was never claimed, or its lock file
+    // went with a folder deleted by hand); a folder no instance can hold (a link elsewhere) keeps
+    // its number, and writing into it is refused later. Any other: a fresh slot.
+    if (cueSlotId > 0)
+    {
+        cueSlotClaim.reset(); // a claim whose lock file is gone: this process may claim the number again
+        claim = CueSlotClaim::claim (cueSlotId, outcome);
+    }
+
+    if (claim == nullptr && outcome == CueSlotClaim::Outcome::unusable)
+    {
+        cueSlotClaim.reset();
+        return;
+    }
+
+    if (claim == nullptr)
+        claim = CueSlotClaim::claimFree();
+
+    cueSlotClaim = claim;
+    cueSlotId = claim != nullptr ? claim->number() : 0;
+}
+
+std::shared_ptr<CueSlotClaim> CuewrightAudioProcessor::heldCueSlotClaimLocked() const
+{
+    if (cueSlotId > 0 && cueSlotClaim != nullptr && cueSlotClaim->number() == cueSlotId && cueSlotClaim->isStillHeld())
+        return cueSlotClaim;
+
+    return {};
+}
+
+void CuewrightAudioProcessor::setCueAudioLoadingLocked (bool loading)
+{
+    status.cueAudioLoading = loading;
+
+    if (loading)
+    {
+        if (! cueTrackAwaited.exchange (true))
+            ++cueTrackAwaitCount;
+    }
+    else if (cueTrackAwaited.exchange (false))
+    {
+        cueTrackSettled.signal();
+    }
 }
 
 juce::File CuewrightAudioProcessor::prepareOutputWavFile()
@@ -389,7 +437,7 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
 
     bool drop = false;
     juce::String oldOutputPath;
-    juce::int32 oldSlot = 0;
+    std::shared_ptr<CueSlotClaim> claim;
 
     {
         const juce::ScopedLock sl (statusLock);
@@ -399,13 +447,13 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
 
         drop = status.state == WorkflowState::Ready || juce::File (status.outputWavPath).existsAsFile();
         oldOutputPath = status.outputWavPath;
-        oldSlot = cueSlotId;
+        claim = heldCueSlotClaimLocked();
 
         if (drop)
         {
             status.outputWavPath = {};
             status.hasCueAudio = false;
-            status.cueAudioLoading = false;
+            setCueAudioLoadingLocked (false);
             status.cueWaveformReady = false;
             status.cueCount = 0;
             ++status.revision;
@@ -426,9 +474,11 @@ void CuewrightAudioProcessor::invalidateRenderedCues()
     thumbnailCache.clear();
     dropPlaybackBuffer();
 
-    if (oldSlot > 0)
-        deleteCueFolder (oldSlot);
-    else if (const juce::File oldOutput (oldOutputPath); oldOutputPath.isNotEmpty() && isOwnCueFile (oldOutput))
+    // Only from the slot this instance holds (its folder stays, holding the claim, so the number
+    // stays this session's): a track in a slot it does not hold is another instance's.
+    if (claim != nullptr)
+        deleteCueFolder (claim->number());
+    else if (const juce::File oldOutput (oldOutputPath); isLegacyCueFile (oldOutput))
         oldOutput.deleteFile();
 }
 
@@ -477,7 +527,7 @@ void CuewrightAudioProcessor::loadRenderedCueAudio (const juce::MemoryBlock& wav
     {
         const juce::ScopedLock sl (statusLock);
         status.hasCueAudio = false;
-        status.cueAudioLoading = true;
+        setCueAudioLoadingLocked (true);
         status.cueWaveformReady = waveformShown;
         ++status.revision;
     }
@@ -631,7 +681,7 @@ void CuewrightAudioProcessor::applyLoadedCueAudio (const juce::String& path, juc
 
     {
         const juce::ScopedLock sl (statusLock);
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.hasCueAudio = thumbnail.getTotalLength() > 0.0;
         status.cueWaveformReady = status.hasCueAudio && thumbnail.isFullyLoaded();
         ++status.revision;

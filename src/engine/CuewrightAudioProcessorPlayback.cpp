@@ -1,10 +1,12 @@
 // The audio callback: the record-pass feed, the transport figures, and the rendered cue track
-// played at the host's position. Nothing here allocates, logs or waits for other work.
+// played at the host's position. In real time nothing here allocates, logs or waits for other
+// work; an offline render waits for a track that is still loading.
 
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "engine/HostPosition.h"
 #include "engine/PlaybackMapping.h"
+#include "support/DebugLog.h"
 
 namespace
 {
@@ -29,6 +31,12 @@ void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (audioStopped.load())
         return;
 
+    // An offline render (an export) started while the track is still loading waits for it: every
+    // block is rendered once, and one rendered before the track arrived would stay silent in the
+    // file. Playback in real time never waits.
+    if (isNonRealtime() && cueTrackAwaited.load())
+        waitForCueTrackOffline();
+
     auto* head = getPlayHead();
 
     if (head == nullptr)
@@ -48,6 +56,38 @@ void CuewrightAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     if (isOutputActive())
         playRenderedCues (buffer, position);
+}
+
+void CuewrightAudioProcessor::waitForCueTrackOffline()
+{
+    // The track arrives through the message thread: a host that renders on it cannot wait for it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Each track is waited for once: one that never arrives costs one wait, not one a block.
+    const auto awaited = cueTrackAwaitCount.load();
+
+    if (awaited == offlineWaitGivenUpFor)
+        return;
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + offlineTrackWaitMs;
+
+    while (cueTrackAwaited.load() && cueTrackAwaitCount.load() == awaited && ! audioStopped.load())
+    {
+        const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
+
+        if (left <= 0.0)
+        {
+            // An offline render may allocate: nobody listens to it as it is made.
+            offlineWaitGivenUpFor = awaited;
+            DebugLog::instance().append ("Offline render: the cue track was not loaded within " + juce::String (offlineTrackWaitMs / 1000)
+                                             + " s; rendering without it",
+                                         "playback");
+            return;
+        }
+
+        cueTrackSettled.wait ((int) juce::jmin (left, 100.0) + 1);
+    }
 }
 
 const Timeline* CuewrightAudioProcessor::audioThreadTimeline() const noexcept

@@ -5,6 +5,7 @@
 
 #include "engine/CuewrightAudioProcessor.h"
 
+#include "engine/TimelineRule.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/JuceCompat.h"
@@ -142,7 +143,12 @@ void CuewrightAudioProcessor::finalizeRecordPass()
         }
     };
 
-    if (timeline.has_value())
+    // A pass is kept only as a saved project would keep it (the rule the import and the restore
+    // apply): a pass at 7999 Hz was rendered and reported ready, and the project reopened without
+    // it.
+    const auto verdict = timeline.has_value() ? TimelineRule::judge (*timeline) : TimelineRule::Verdict::invalid;
+
+    if (verdict == TimelineRule::Verdict::kept)
     {
         SessionTimeline session;
         static_cast<Timeline&> (session) = *timeline;
@@ -169,11 +175,25 @@ void CuewrightAudioProcessor::finalizeRecordPass()
         return;
     }
 
+    // Refused for what the project is (its rate, its length): the user is told why. A timeline the
+    // pass could not make whole is a failed pass.
+    if (verdict != TimelineRule::Verdict::invalid && verdict != TimelineRule::Verdict::inconsistent)
+    {
+        DebugLog::instance().append ("pass refused engine=" + engine + " events=" + juce::String (events) + " "
+                                         + TimelineRule::describe (verdict, *timeline),
+                                     "record");
+        resetRecorder();
+        setStage (WorkflowState::Error, verdict == TimelineRule::Verdict::sampleRate ? textRecordingSampleRateNotKept()
+                                                                                      : textRecordingTooLongNotKept());
+        return;
+    }
+
     DebugLog::instance().append ("pass fail engine=" + engine + " events=" + juce::String (events)
                                      + " maxSample=" + juce::String (pass.maxSample)
                                      + " startSample=" + juce::String (pass.startSample)
                                      + " polls=" + juce::String (pass.polls)
-                                     + " rate=" + juce::String (rate, 1),
+                                     + " rate=" + juce::String (rate, 1)
+                                     + (timeline.has_value() ? " " + TimelineRule::describe (verdict, *timeline) : juce::String()),
                                  "record");
     resetRecorder();
     DebugLog::instance().append ("finalizeTimeline failed", "record");

@@ -4,6 +4,7 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "cues/CueSlotClaim.h"
 #include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 
@@ -47,7 +48,7 @@ void CuewrightAudioProcessor::clearRenderedCues()
         status.outputWavPath = {};
         ++status.revision;
         status.hasCueAudio = false;
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.cueWaveformReady = false;
         status.cueCount = 0;
 
@@ -75,13 +76,20 @@ void CuewrightAudioProcessor::resetSession()
     ++sessionGeneration;
     sessionTimeline.set (SessionTimeline());
 
+    // The session's slot is let go outside the status lock; its files stay, as a saved project may
+    // name them (unless it holds an unsaved copy, which none does).
+    std::shared_ptr<CueSlotClaim> releasedClaim;
+    juce::int32 unsavedCopy = 0;
+
     {
         const juce::ScopedLock sl (statusLock);
         cueSlotId = 0;
+        releasedClaim = std::exchange (cueSlotClaim, nullptr);
+        unsavedCopy = std::exchange (unsavedCopySlot, 0);
         status.outputWavPath = {};
         status.hasTimeline = false;
         status.hasCueAudio = false;
-        status.cueAudioLoading = false;
+        setCueAudioLoadingLocked (false);
         status.cueWaveformReady = false;
         status.cueCount = 0;
         status.barEventCount = 0;
@@ -90,6 +98,8 @@ void CuewrightAudioProcessor::resetSession()
         ++status.revision;
     }
 
+    discardUnsavedCopy (releasedClaim, unsavedCopy);
+    releasedClaim.reset();
     thumbnail.clear();
     thumbnailCache.clear();
     dropPlaybackBuffer();
@@ -102,16 +112,23 @@ void CuewrightAudioProcessor::clearSession()
     DebugLog::instance().append ("Session cleared");
     generationRequested = false;
 
-    juce::int32 slot = 0;
     juce::String outputPath;
+    std::shared_ptr<CueSlotClaim> claim;
     {
         const juce::ScopedLock sl (statusLock);
-        slot = cueSlotId;
+        claim = heldCueSlotClaimLocked();
         outputPath = status.outputWavPath;
     }
 
     resetSession();
-    deleteSessionCueFiles (slot, juce::File::createFileWithoutCheckingPath (outputPath));
+
+    // Only the files of the slot this instance holds go (while it still holds it): a slot it does
+    // not hold is another instance's, or one no instance can hold. A track of the older naming
+    // has no slot.
+    const auto output = juce::File::createFileWithoutCheckingPath (outputPath);
+    const auto slot = claim != nullptr ? claim->number() : 0;
+    const auto ownsOutput = isLegacyCueFile (output) || (slot > 0 && cueNumberOfFile (output) == slot);
+    deleteSessionCueFiles (slot, ownsOutput ? output : juce::File());
 }
 
 //==============================================================================

@@ -4,11 +4,16 @@
 #include "engine/CuewrightAudioProcessor.h"
 
 #include "cues/CueFiles.h"
+#include "cues/CueSlotClaim.h"
+#include "cues/CueTrackCopy.h"
+#include "engine/TimelineRule.h"
 #include "support/BoundedJson.h"
+#include "support/DebugLog.h"
 #include "support/EngineTexts.h"
 #include "support/JsonValues.h"
 #include "support/JuceCompat.h"
 #include "support/UiLanguage.h"
+#include "support/platform/PlatformFiles.h"
 
 namespace
 {
@@ -95,6 +100,10 @@ void CuewrightAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (cueSlotId > 0)
             root->setProperty ("cueSlotId", cueSlotId);
 
+        // A project may name the slot from now on: its files stay when the instance goes.
+        if (cueSlotId == unsavedCopySlot)
+            unsavedCopySlot = 0;
+
         if (status.outputWavPath.isNotEmpty() && juce::File (status.outputWavPath).existsAsFile())
             root->setProperty ("outputWav", status.outputWavPath);
     }
@@ -135,12 +144,19 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     bool ok = false;
     auto timeline = root->hasProperty ("recording") ? readTimelineJson (root->getProperty ("recording"), ok) : SessionTimeline();
 
-    // The state is outside input: a timeline with more bars than any import may hold would have
-    // every plan of it (the cue preview starts one at once) run until memory is gone; one that does
-    // not fit its own bars (lists out of order or far longer than its bars, a length far beyond its
-    // last bar) would cost time out of step with its size, or a cue track of gigabytes.
-    if (ok && (timeline.totalBars > MidiImportLimits::maximumBars || ! timeline.isConsistent()))
-        ok = false;
+    // The state is outside input, held to the rule every timeline the plug-in keeps follows (the
+    // import's and the record pass's too): a timeline with more bars than any import may hold would
+    // have every plan of it (the cue preview starts one at once) run until memory is gone; one that
+    // does not fit its own bars (lists out of order or far longer than its bars, a length far
+    // beyond its last bar) would cost time out of step with its size, or a cue track of gigabytes.
+    if (ok)
+    {
+        if (const auto verdict = TimelineRule::judge (timeline); verdict != TimelineRule::Verdict::kept)
+        {
+            DebugLog::instance().append ("Saved recording not restored: " + TimelineRule::describe (verdict, timeline), "state");
+            ok = false;
+        }
+    }
 
     if (ok)
     {
@@ -193,20 +209,75 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
         candidate = cueFileForNumber (slot);
     }
 
+    // The slot is this instance's alone: another live instance restored from the same state (a
+    // duplicated track, pasted settings, a second project made from one template) keeps it, and
+    // this one takes a fresh slot with a copy of the track, so that each goes on playing what it
+    // played and neither ever writes into or deletes the other's. A project opened again on its
+    // own keeps its slot.
+    std::shared_ptr<CueSlotClaim> claim;
+    juce::File copySource;
+    const auto savedTrackExists = candidate != juce::File() && candidate.existsAsFile();
+
+    if (slot >= 1)
     {
-        const juce::ScopedLock sl (statusLock);
-        cueSlotId = slot;
+        {
+            const juce::ScopedLock sl (statusLock);
+
+            if (cueSlotId == slot)
+                claim = heldCueSlotClaimLocked();
+        }
+
+        auto outcome = CueSlotClaim::Outcome::claimed;
+
+        if (claim == nullptr)
+            claim = CueSlotClaim::claim (slot, outcome);
+
+        if (outcome == CueSlotClaim::Outcome::inUse)
+        {
+            const auto copyable = ! trackOutOfDate && candidate != juce::File() && PlatformFiles::isRegularFile (candidate)
+                               && isInsideCueBaseFolder (candidate);
+
+            // Without a track to copy, the session's first generation takes a fresh slot.
+            claim = copyable ? CueSlotClaim::claimFree() : nullptr;
+            DebugLog::instance().append ("Cue slot " + juce::String (slot) + " is in use by another instance: "
+                                             + (claim != nullptr ? "this one takes slot " + juce::String (claim->number()) + " with a copy of its track"
+                                                                 : juce::String ("this one takes a fresh slot when it generates")),
+                                         "state");
+
+            if (claim != nullptr)
+                copySource = candidate;
+
+            slot = claim != nullptr ? claim->number() : 0;
+            candidate = claim != nullptr ? cueFileForNumber (slot) : juce::File();
+        }
     }
 
-    if (candidate == juce::File() || ! candidate.existsAsFile())
+    juce::int32 leftCopy = 0;
+
     {
-        clearRenderedCues();
+        // The claim of the slot the session leaves goes only after the one it takes is in place.
+        const juce::ScopedLock sl (statusLock);
+        cueSlotId = slot;
+        std::swap (cueSlotClaim, claim);
+        restoredCopySource = copySource;
+        restoredCopyTarget = copySource != juce::File() ? candidate.getFullPathName() : juce::String();
+        leftCopy = std::exchange (unsavedCopySlot, copySource != juce::File() ? slot : 0);
     }
-    else if (trackOutOfDate)
+
+    if (claim != nullptr && claim->number() != slot)
+        discardUnsavedCopy (claim, leftCopy);
+
+    claim.reset();
+
+    if (trackOutOfDate && savedTrackExists)
     {
-        // Kept on disk in its slot, which the next generation rewrites.
+        // Kept on disk in its slot, which the next generation of the slot's holder rewrites.
         clearRenderedCues();
         setStage (WorkflowState::Recorded, textSettingsUpdated());
+    }
+    else if (copySource == juce::File() && (candidate == juce::File() || ! candidate.existsAsFile()))
+    {
+        clearRenderedCues();
     }
     else
     {
@@ -214,43 +285,20 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
             const juce::ScopedLock sl (statusLock);
             status.outputWavPath = candidate.getFullPathName();
             status.hasCueAudio = false;
-            status.cueAudioLoading = true;
+            setCueAudioLoadingLocked (true);
             status.cueWaveformReady = false;
             ++status.revision;
         }
 
+        // A load still running for the track this one replaces must not deliver it.
+        ++requestIds->cueAudioLoad;
         thumbnail.clear();
         thumbnailCache.clear();
 
         const auto epoch = sessionEpoch.load();
         const auto restoredPath = candidate.getFullPathName();
 
-        postIfAlive ([this, epoch, restoredPath]
-        {
-            // A setting change, a clear, a generation or another restore made since then owns the
-            // track now; and a track that is gone by now is dropped rather than reported ready.
-            if (getOutputWavPath() != restoredPath)
-                return;
-
-            if (! juce::File (restoredPath).existsAsFile())
-            {
-                clearRenderedCues();
-                return;
-            }
-
-            loadRenderedCueAudio();
-
-            const auto hasTimeline = getSessionTimeline()->isValid();
-
-            {
-                const juce::ScopedLock sl (statusLock);
-
-                if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
-                    status.state = WorkflowState::Ready;
-            }
-
-            followEngineSampleRate();
-        });
+        postIfAlive ([this, epoch, restoredPath] { continueRestoredTrack (restoredPath, epoch); });
     }
 
     {
@@ -259,4 +307,109 @@ void CuewrightAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     requestCuePreviewRebuild();
+}
+
+void CuewrightAudioProcessor::continueRestoredTrack (const juce::String& path, juce::uint32 epoch)
+{
+    // A setting change, a clear, a generation or another restore made since then owns the track
+    // now; and a track that is gone by now is dropped rather than reported ready.
+    if (getOutputWavPath() != path)
+        return;
+
+    if (! juce::File (path).existsAsFile())
+    {
+        if (isRestoredCopyPending (path))
+            copyRestoredTrack (epoch);
+        else
+            clearRenderedCues();
+
+        return;
+    }
+
+    loadRenderedCueAudio();
+
+    const auto hasTimeline = getSessionTimeline()->isValid();
+
+    {
+        const juce::ScopedLock sl (statusLock);
+
+        if (sessionEpoch.load() == epoch && hasTimeline && status.state == WorkflowState::Recorded)
+            status.state = WorkflowState::Ready;
+    }
+
+    followEngineSampleRate();
+}
+
+void CuewrightAudioProcessor::discardUnsavedCopy (const std::shared_ptr<CueSlotClaim>& claim, juce::int32 slot)
+{
+    if (slot > 0 && claim != nullptr && claim->number() == slot && claim->isStillHeld())
+        deleteCueFolder (slot);
+}
+
+bool CuewrightAudioProcessor::isRestoredCopyPending (const juce::String& path) const
+{
+    const juce::ScopedLock sl (statusLock);
+    return path.isNotEmpty() && restoredCopyTarget == path;
+}
+
+void CuewrightAudioProcessor::copyRestoredTrack (juce::uint32 epoch)
+{
+    juce::File source;
+    juce::String target;
+    std::shared_ptr<CueSlotClaim> claim;
+
+    {
+        const juce::ScopedLock sl (statusLock);
+        source = restoredCopySource;
+        target = restoredCopyTarget;
+        claim = heldCueSlotClaimLocked();
+    }
+
+    // Written only into the slot this instance holds.
+    if (claim == nullptr || target.isEmpty() || cueNumberOfFile (juce::File (target)) != claim->number())
+    {
+        clearRenderedCues();
+        return;
+    }
+
+    // The copy is the first step of the track's load: a newer load, a clear or a closing window
+    // stops it (between two blocks of the file, leaving no part of it behind), and the track is
+    // copied again when it is next asked for. The job holds the slot's claim while it writes.
+    const auto copyId = ++requestIds->cueAudioLoad;
+    auto shared = lifetime;
+    auto ids = requestIds;
+
+    const auto launched = launchBackgroundJob ([this, shared, ids, copyId, claim, source, target, epoch]
+    {
+        const auto current = [&] { return shared->isAlive() && ids->cueAudioLoad.load() == copyId; };
+        const auto copied = copyCueTrack (source, juce::File (target), current);
+
+        if (! current())
+            return;
+
+        ProcessorLifetime::postIfAlive (shared, [this, copied, target, epoch]
+        {
+            if (getOutputWavPath() != target)
+                return;
+
+            {
+                const juce::ScopedLock sl (statusLock);
+                restoredCopySource = juce::File();
+                restoredCopyTarget = {};
+            }
+
+            if (copied)
+            {
+                continueRestoredTrack (target, epoch);
+                return;
+            }
+
+            DebugLog::instance().append ("Cannot copy the restored cue track to " + target, "state");
+            clearRenderedCues();
+            setStage (WorkflowState::Error, textCannotCreateOutputFile());
+        });
+    });
+
+    if (! launched)
+        clearRenderedCues();
 }

@@ -614,25 +614,20 @@ MidiImportResult importMidiTimeline (const juce::String& path, double sampleRate
         previousDen = point.den;
     }
 
-    if (! timeline.isValid())
-        return failure (textImportedTimelineInvalid());
-
-    // Refused here rather than at the first generation: a timeline the user holds must be one that
-    // can be rendered.
-    if (! CueTrackLimits::fits (timeline))
-        return failure (textTimelineTooLongAt (sampleRate));
-
-    // What the user accepts is saved with the project and must come back from it: the tempo
-    // changes within what a restore takes (so many a bar), and few enough in all that the saved
-    // project stays small and quick to save.
-    const auto tempoChanges = static_cast<juce::int64> (timeline.tempoChanges.size());
-
-    if (tempoChanges > timeline.spannedBars() * Timeline::maximumTempoChangesPerBar || tempoChanges > MidiImportLimits::maximumTempoChanges)
-        return failure (textMidiTooManyTempoChanges (Timeline::maximumTempoChangesPerBar, MidiImportLimits::maximumTempoChanges));
-
-    // The restore's own test, so that whatever is accepted here is restored as it was saved.
-    if (! timeline.isConsistent())
-        return failure (textImportedTimelineInvalid());
+    // The rule every timeline the plug-in keeps follows (a record pass's and a saved project's
+    // too): what is accepted here is saved with the project and restored as it was, and can be
+    // rendered.
+    switch (TimelineRule::judge (timeline))
+    {
+        case TimelineRule::Verdict::kept:                break;
+        case TimelineRule::Verdict::sampleRate:          return failure (textProjectSampleRateInvalid());
+        case TimelineRule::Verdict::tooLong:             return failure (textTimelineTooLongAt (sampleRate));
+        case TimelineRule::Verdict::tooManyTempoChanges: return failure (textMidiTooManyTempoChanges (Timeline::maximumTempoChangesPerBar,
+                                                                                                     TimelineRule::maximumTempoChanges));
+        case TimelineRule::Verdict::invalid:
+        case TimelineRule::Verdict::tooManyBars:
+        case TimelineRule::Verdict::inconsistent:        return failure (textImportedTimelineInvalid());
+    }
 
     MidiImportResult result;
     result.timeline = std::move (timeline);

@@ -3,6 +3,7 @@
 #include "engine/MidiBarGrid.h"
 #include "engine/MidiTempoMap.h"
 #include "engine/Timeline.h"
+#include "engine/TimelineRule.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,15 +35,12 @@ struct MidiImportLimits
     static constexpr juce::int64 maximumEvents = 2'000'000;
 
     /** Bars from tick 0 to the last event, bars before bar 1 included ("Imported timeline is
-        invalid" beyond). */
-    static constexpr juce::int64 maximumBars = 200'000;
+        invalid" beyond): what the plug-in keeps of any timeline. */
+    static constexpr juce::int64 maximumBars = TimelineRule::maximumBars;
 
-    /** Tempo changes of the timeline, after those that change nothing are left out (besides
-        Timeline::maximumTempoChangesPerBar on average over its bars). Every one is saved with the
-        project, whenever the host saves it: at this many the state grows by about 4.5 MB and takes
-        a few tenths of a second to write. A ramp written as a tempo event on every 64th note
-        through 780 bars of 4/4 (26 minutes at 120 BPM) fits. */
-    static constexpr juce::int64 maximumTempoChanges = 50'000;
+    /** Tempo changes of the timeline, after those that change nothing are left out: what the
+        plug-in keeps of any timeline. */
+    static constexpr juce::int64 maximumTempoChanges = TimelineRule::maximumTempoChanges;
 };
 
 /** One event of a file with its time stamp in file ticks (truncated to an integer). */
@@ -71,12 +69,11 @@ struct MarkerBarBeat
     Errors (in the interface language of the moment): a sample rate no host runs at
     (Timeline::isUsableSampleRate); an empty path, a folder or no file ("MIDI file not found"); a
     file that cannot be opened or read, or is beyond MidiImportLimits; not a Standard MIDI File;
-    SMPTE time division; no events; no bar; a timeline that is not valid or beyond
-    MidiImportLimits::maximumBars; more tempo changes than Timeline::maximumTempoChangesPerBar on
-    average or MidiImportLimits::maximumTempoChanges in all; a timeline longer than a cue track can
-    hold at `sampleRate` (CueTrackLimits, the bound generation applies); a timeline the plug-in
-    state would not restore as it is (Timeline::isConsistent). So whatever is accepted is saved
-    and restored as the same timeline.
+    SMPTE time division; no events; no bar; a timeline the plug-in does not keep (TimelineRule:
+    not valid, too many bars, too many tempo changes, longer than a cue track can hold at
+    `sampleRate`, or not consistent with its bars), the rule the record pass and the restore of a
+    saved project apply as well. So whatever is accepted is saved and restored as the same
+    timeline.
 
     Touches nothing but the file: safe on any thread. Blocks while it reads the file.
 */

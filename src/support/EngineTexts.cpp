@@ -49,6 +49,18 @@ juce::String textClickGenerateCues()           { return pickText (clickGenerateC
 juce::String textPlayStartToFinish()           { return pickText ("请从头到尾播放，或仅播放有修改的段落", "Play from start to finish, or play only the changed sections"); }
 juce::String textRecording()                   { return pickText ("正在录制", "Recording"); }
 juce::String textRecordingFailed()             { return pickText ("录制失败，请重新播放", "Recording failed — please play again"); }
+
+juce::String textRecordingSampleRateNotKept()
+{
+    return pickText ("未保留录制：工程采样率须在 8 kHz 至 768 kHz 之间",
+                     "Recording not kept — the project's sample rate must lie between 8 kHz and 768 kHz");
+}
+
+juce::String textRecordingTooLongNotKept()
+{
+    return pickText ("未保留录制：工程过长或速度变化过多",
+                     "Recording not kept — the project is too long or has too many tempo changes");
+}
 juce::String textTimelineImportedFromMidi()    { return pickText ("已从 MIDI 导入时间轴", "Timeline imported from MIDI"); }
 juce::String textLoadedRecordingFromProject()  { return pickText ("已从工程加载录制数据", "Loaded recording data from project"); }
 juce::String textExportMidiHint()              { return pickText ("请从 DAW 的导出菜单导出需要的 MIDI 文件", "Export the required MIDI file from your DAW's export menu"); }
@@ -318,6 +330,8 @@ juce::String translateStatusMessage (const juce::String& message)
         { "无效的时间轴", "Invalid timeline", textInvalidTimelineLength },
         { "与录制时不同", "differs from recording", textSampleRateDiffers },
         { "与导入 MIDI 时不同", "differs from the MIDI import", textSampleRateDiffersImportAgain },
+        { "采样率须在", "sample rate must lie between", textRecordingSampleRateNotKept },
+        { "工程过长或速度变化过多", "too long or has too many tempo changes", textRecordingTooLongNotKept },
         { "录制失败", "Recording failed", textRecordingFailed },
         { "语音生成失败", "Speech generation failed", textSpeechGenerationFailed },
         { "语音生成", "generation failed", textSpeechGenerationFailed },

@@ -40,6 +40,10 @@ bool isClickGenerateCuesText (const juce::String& message);
 juce::String textPlayStartToFinish();
 juce::String textRecording();
 juce::String textRecordingFailed();
+/** A record pass refused because no saved project could keep a timeline at the host's rate. */
+juce::String textRecordingSampleRateNotKept();
+/** A record pass refused because the project is longer than a saved project can keep. */
+juce::String textRecordingTooLongNotKept();
 juce::String textTimelineImportedFromMidi();
 juce::String textLoadedRecordingFromProject();
 juce::String textExportMidiHint();

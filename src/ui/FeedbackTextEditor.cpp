@@ -37,12 +37,18 @@ void FeedbackTextEditor::pasteFromPlatformClipboard()
 
 void FeedbackTextEditor::insertTextAtCaret (const juce::String& text)
 {
+    // Measured with the line ends the box keeps: text from Windows programs ends its lines with
+    // "\r\n", and each "\r" counted took the room of three characters in the mail and was then
+    // dropped (a pasted text was cut at 4365 of 6000 characters). A lone "\r" is a line end too.
+    const auto lines = isMultiLine() ? text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n')
+                                     : text.replaceCharacters ("\r\n", "  ");
+
     const auto selection = getHighlightedRegion();
     const auto current = getText();
     const auto kept = feedbackDescriptionLength (current.substring (0, selection.getStart()) + current.substring (selection.getEnd()));
     const auto room = juce::jmax ((juce::int64) 0, (juce::int64) maximumFeedbackDescriptionLength - kept);
 
-    juce::TextEditor::insertTextAtCaret (longestStartThatEscapesWithin (text, room));
+    juce::TextEditor::insertTextAtCaret (longestStartThatEscapesWithin (lines, room));
 }
 
 bool FeedbackTextEditor::keyPressed (const juce::KeyPress& key)

@@ -84,12 +84,9 @@ EXPORT_NAME = "cuewright-e2e"
 # as a user renders again without reopening the project. Ardour releases and prepares the plug-in
 # around every export; a plug-in that let go of its cue track then has to load it again, which for
 # a song this long takes longer than Ardour takes to start the render, so the second render would
-# begin in silence.
+# begin in silence. The first export starts right after the restore, while the track still loads.
 REPEATED_PROJECT = Project(48000, 300, [{"bar": 1, "bpm": 120.0, "num": 4, "den": 4}])
 REPEATED_EXPORT_BARS = 3
-# Its track is loaded in the background after the restore, which for ten minutes of audio takes a
-# few seconds: the first export starts once a user would have seen the waveform.
-REPEATED_SETTLE_SECONDS = 10.0
 REPEATED_EXPORT_NAMES = ("opening", "opening-again")
 EXPORT_FORMAT_ID = "4d6f2b0e-5f0c-4b4e-9a51-6c7565777269"
 EXPORT_PRESET_ID = "8a3f7c1d-2e4b-4c6a-9d0f-6375657772e2"
@@ -668,16 +665,14 @@ def main():
                              "until this many runs were made")
     parser.add_argument("--ardour-timeout", type=float, default=120.0, help="seconds per Ardour run")
     parser.add_argument("--generation-timeout", type=float, default=180.0, help="seconds for the state maker")
-    parser.add_argument("--settle-seconds", type=float, default=None,
-                        help="time between building the bus (the restore) and starting the export (default: 2, "
-                             f"the repeated project {REPEATED_SETTLE_SECONDS:g})")
+    parser.add_argument("--settle-seconds", type=float, default=0.0,
+                        help="time between building the bus (the restore) and starting the export (default: none: "
+                             "an export started while the plug-in still loads its cue audio waits for it)")
     parser.add_argument("--work", help="work folder (default: a new temporary folder, removed on success)")
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     parser.add_argument("--bare-state", action="store_true",
                         help="diagnostics: inject the timeline without generating a cue WAV")
     args = parser.parse_args()
-    if args.settle_seconds is None:
-        args.settle_seconds = REPEATED_SETTLE_SECONDS if args.project == "repeated" else 2.0
 
     started = time.monotonic()
     if shutil.which(ARDOUR_LUA) is None or not os.path.exists(VST3_SCANNER):

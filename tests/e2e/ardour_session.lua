@@ -139,8 +139,8 @@ elseif cfg.mode == "render" then
 		end
 	end
 
-	-- A user exports some time after opening a project; the plug-in loads its cue audio in the
-	-- background after the restore (its own message thread runs while Lua waits here).
+	-- The export starts at once after the restore, while the plug-in still loads its cue audio in
+	-- the background: an offline render waits for it. A wait can be given for experiments.
 	if cfg.settle_seconds > 0 then
 		ARDOUR.LuaAPI.usleep (math.floor (cfg.settle_seconds * 1000000))
 	end

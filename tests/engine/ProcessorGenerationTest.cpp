@@ -16,8 +16,10 @@
 
 #include "harness/HeldCueAudioLoad.h"
 #include "harness/MessagePump.h"
+#include "harness/PlaybackProject.h"
 #include "harness/ProcessorSettling.h"
 #include "harness/SimulatedHost.h"
+#include "harness/SpeechPackForSuite.h"
 #include "harness/SmfTrack.h"
 #include "harness/TemporaryUserFolders.h"
 
@@ -168,23 +170,6 @@ namespace
         processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
     }
 
-    /** The processor's output (channel 0) for `blocks` blocks played from the project start by a
-        host at the timeline's rate. The simulated transport counts bars from 0, which the processor
-        reads as a count-in, so the bar count is left out. */
-    juce::AudioBuffer<float> playFromStart (CuewrightAudioProcessor& processor, double rate, int blocks)
-    {
-        SimulatedHost host (processor, rate, blockSize);
-        juce::AudioBuffer<float> output (1, blocks * blockSize);
-        output.clear();
-
-        host.playTransport (SimulatedTransport::steady (rate, 120.0), 0, blocks, true, HostFields::all & ~HostFields::barCount,
-                            [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
-                            {
-                                output.copyFrom (0, (int) block * blockSize, out, 0, 0, blockSize);
-                            });
-        return output;
-    }
-
     void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int count)
     {
         ASSERT_GE (a.getNumSamples(), count);
@@ -204,16 +189,7 @@ namespace
         TemporaryUserFolders folders;
         std::unique_ptr<CuewrightAudioProcessor> processor;
 
-        static void SetUpTestSuite()
-        {
-            // The process's registry may already hold another test's voice: give it the default pack.
-            overrideSpeechPackFile (defaultPack);
-
-            if (SpeechPackRegistry::isLoadFinished())
-                loadSpeechPack (defaultPack);
-            else
-                SpeechPackRegistry::warm();
-        }
+        static void SetUpTestSuite() { useSpeechPackForSuite (defaultPack); }
 
         void SetUp() override
         {
@@ -320,7 +296,7 @@ TEST_F (Generation, AnImportedMidiFileBecomesACueTrackThatPlaysFromTheBarStart)
     // the start of bar 1 is the WAV's first samples, the spoken "one" among them.
     const auto track = readWav (wav);
     ASSERT_EQ (track.getNumSamples(), (int) timeline->totalSamples);
-    const auto played = playFromStart (*processor, 44100.0, 40);
+    const auto played = playFromProjectStart (*processor, 44100.0, 40);
     EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.01f);
     expectSameSamples (played, track, played.getNumSamples());
 }
@@ -746,7 +722,7 @@ TEST_F (Generation, AProjectReopenedInTheHostPlaysItsTrackAndRegeneratesAMissing
         EXPECT_EQ (timeline->barSampleMap.size(), originalTimeline->barSampleMap.size());
         EXPECT_EQ (timeline->barSampleMap.back().sample, originalTimeline->barSampleMap.back().sample);
 
-        const auto played = playFromStart (*reopened, 44100.0, 40);
+        const auto played = playFromProjectStart (*reopened, 44100.0, 40);
         EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.01f);
         expectSameSamples (played, readWav (wav), played.getNumSamples());
     }
@@ -879,7 +855,7 @@ TEST_F (Generation, AStaleLoadIsDroppedAndThePreviewShowsTheNewestSettings)
     ASSERT_TRUE (settleProcessor (*processor));
     EXPECT_FALSE (processor->getStatus().hasCueAudio);
     EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
-    const auto played = playFromStart (*processor, 44100.0, 20);
+    const auto played = playFromProjectStart (*processor, 44100.0, 20);
     EXPECT_EQ (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
 
     // Two quick changes while a preview rebuild runs: the rows shown are the latest settings'.
@@ -1049,7 +1025,7 @@ TEST_F (Generation, TheWaveformIsCompleteAsTheRunEndsWhileThePlaybackBufferIsSti
     const auto fromFile = makeCueTrackWaveform (readWav (wav), timeline.sampleRate, 512);
     EXPECT_TRUE (savedThumbnail (processor->getThumbnail()) == fromFile);
 
-    const auto silent = playFromStart (*processor, 44100.0, 20);
+    const auto silent = playFromProjectStart (*processor, 44100.0, 20);
     EXPECT_EQ (silent.getMagnitude (0, 0, silent.getNumSamples()), 0.0f);
 
     // Once the buffer is filled the track plays, and the waveform is the same one.
@@ -1059,7 +1035,7 @@ TEST_F (Generation, TheWaveformIsCompleteAsTheRunEndsWhileThePlaybackBufferIsSti
     EXPECT_FALSE (processor->getStatus().cueAudioLoading);
     EXPECT_TRUE (processor->getStatus().cueWaveformReady);
     EXPECT_TRUE (savedThumbnail (processor->getThumbnail()) == fromFile);
-    const auto played = playFromStart (*processor, 44100.0, 200);
+    const auto played = playFromProjectStart (*processor, 44100.0, 200);
     EXPECT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
 }
 
@@ -1104,7 +1080,7 @@ TEST_F (Generation, AClearOrANewerRunWhileTheBufferLoadsDropsThatLoadAndItsWavef
             EXPECT_FALSE (status.hasCueAudio);
             EXPECT_FALSE (status.cueWaveformReady);
             EXPECT_EQ (processor->getThumbnail().getTotalLength(), 0.0);
-            const auto played = playFromStart (*processor, 44100.0, 100);
+            const auto played = playFromProjectStart (*processor, 44100.0, 100);
             EXPECT_EQ (played.getMagnitude (0, 0, played.getNumSamples()), 0.0f);
         }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -321,6 +322,58 @@ TEST_F (ProcessorPlayback, ATrackHeldThroughAReleaseAtTheSameRatePlaysFromTheFir
     EXPECT_TRUE (status.hasCueAudio);
     EXPECT_FALSE (status.cueAudioLoading);
     EXPECT_EQ (s.host.getProcessBlockAllocations(), 0u);
+}
+
+TEST_F (ProcessorPlayback, AnOfflineRenderStartedWhileTheTrackLoadsHasItsCuesFromTheFirstSample)
+{
+    // An export started right after the project opened, while its track was still loading, got
+    // silence where the cues should be. Playback in real time never waits for the track.
+    constexpr double rate = 48000.0;
+    const auto transport = ProjectMap::withChanges().transport (rate);
+    const auto session = ProjectMap::withChanges().timeline (rate);
+    ASSERT_NE (writeCueTrack (1, probeTrack ((int) session.totalSamples), rate), juce::File());
+
+    CuewrightAudioProcessor processor;
+    SimulatedHost host (processor, rate, 512);
+    HeldCueAudioLoad held (processor);
+    restoreSession (processor, session, 1);
+    ASSERT_TRUE (held.waitUntilHeld());
+
+    const auto playFromStart = [&] (int blocks, std::atomic<bool>& firstBlockAsked)
+    {
+        std::vector<PlayedBlock> played;
+        host.play (blocks,
+                   [&] (juce::int64 block)
+                   {
+                       firstBlockAsked = true;
+                       return std::optional<Position> (positionCountingFromOne (transport, block * 512));
+                   },
+                   [&] (juce::int64, const juce::AudioBuffer<float>& out) { played.push_back (decode (out)); });
+        return played;
+    };
+
+    std::atomic<bool> asked { false };
+    EXPECT_EQ (playFromStart (1, asked).front(), expectedBlock (2, 512, silence)) << "playback in real time waited";
+
+    // The export: its first block is asked for while the load is still held; then it goes on.
+    processor.setNonRealtime (true);
+    std::atomic<bool> firstBlockAsked { false }, done { false };
+    std::vector<PlayedBlock> exported;
+    std::thread render ([&]
+    {
+        exported = playFromStart (8, firstBlockAsked);
+        done = true;
+    });
+
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return firstBlockAsked.load(); }));
+    held.release();
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return done.load(); }, 60000));
+    render.join();
+
+    ASSERT_EQ (exported.size(), 8u);
+
+    for (int block = 0; block < 8; ++block)
+        EXPECT_EQ (exported[(size_t) block], expectedBlock (2, 512, block * 512)) << "block " << block;
 }
 
 TEST_F (ProcessorPlayback, AReleaseFollowedByAnotherRateLoadsTheTrackAgainAndPlaysItOnlyOnceTheRateMatches)

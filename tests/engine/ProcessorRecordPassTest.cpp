@@ -180,3 +180,45 @@ TEST_F (RecordPass, TheAudioThreadFeedsAPassWithoutAllocating)
 
     EXPECT_EQ (allocations, 0u);
 }
+
+TEST_F (RecordPass, APassIsKeptExactlyWhenASavedProjectWouldRestoreItAndRefusedWithTheReasonOtherwise)
+{
+    // At 7999 Hz a pass was kept, generated and reported ready, and the project saved with it
+    // opened without its timeline.
+    const struct
+    {
+        double rate;
+        bool kept;
+    } cases[] = { { 7999.0, false }, { 8000.0, true }, { 768000.0, true }, { 768001.0, false } };
+
+    forceHostKind (HostKind::cubase);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        CuewrightAudioProcessor processor;
+        SimulatedHost host (processor, c.rate, 512);
+        processor.stopAllWork(); // no generation: only what the pass keeps is looked at
+        const auto passesBefore = countLines ("[record] pass ");
+
+        playAndStop (host, SimulatedTransport::steady (c.rate, 120.0), 4);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return countLines ("[record] pass ") > passesBefore; })) << "the pass was not finished";
+        MessagePump::deliverPosted();
+
+        EXPECT_EQ (processor.getSessionTimeline()->isValid(), c.kept);
+
+        if (! c.kept)
+        {
+            EXPECT_EQ (processor.getStatus().state, WorkflowState::Error);
+            EXPECT_EQ (processor.getStatus().stateMessage, textRecordingSampleRateNotKept());
+            continue;
+        }
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        CuewrightAudioProcessor reopened;
+        reopened.stopAllWork();
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_TRUE (reopened.getSessionTimeline()->isValid()) << "the reopened project lost its timeline";
+    }
+}

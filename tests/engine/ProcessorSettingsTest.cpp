@@ -209,6 +209,8 @@ TEST_F (ProcessorSettings, EveryStateMessageComesBackAsTheSameMessageInTheOtherL
         { WorkflowState::Error,           "sample rate",                textSampleRateDiffers },
         { WorkflowState::Error,           "sample rate, import again",  textSampleRateDiffersImportAgain },
         { WorkflowState::Error,           "recording failed",           textRecordingFailed },
+        { WorkflowState::Error,           "recording at a rate not kept", textRecordingSampleRateNotKept },
+        { WorkflowState::Error,           "recording too long to keep", textRecordingTooLongNotKept },
         { WorkflowState::Error,           "generation failed",          textSpeechGenerationFailed },
         { WorkflowState::Error,           "pack corrupt",               textSpeechPackCorrupt },
         { WorkflowState::Error,           "pack unreadable",            textCannotReadSpeechPack },

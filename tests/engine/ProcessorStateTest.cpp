@@ -539,6 +539,63 @@ TEST_F (PluginState, ARecordingThatDoesNotFitItsBarsResetsTheSession)
     }
 }
 
+TEST_F (PluginState, ARecordingIsRestoredExactlyWhenAnImportCouldHaveMadeIt)
+{
+    // The restore took up to 64 tempo changes a bar (an import refuses more than 50000 in all),
+    // bars before bar 1 beyond the bar limit, and tracks longer than a cue track can hold.
+    struct Case
+    {
+        const char* name;
+        std::function<SessionTimeline()> make;
+        bool restored;
+    };
+
+    const auto withTempoChanges = [] (int count)
+    {
+        auto timeline = steadyBars (1000);
+        timeline.tempoChanges.clear();
+
+        for (int i = 0; i < count; ++i)
+            timeline.tempoChanges.push_back ({ 1 + i / 64, 1.0 + (i % 64) * 0.0625, 120.0, 120.0 });
+
+        return timeline;
+    };
+
+    const auto withCountIn = [] (juce::int64 spannedBars)
+    {
+        // One bar map entry before bar 1 is enough to make it span from there; a second a bar at
+        // 8 kHz, so that every bar fits in one cue track.
+        SessionTimeline timeline;
+        timeline.sampleRate = 8000.0;
+        timeline.totalBars = (juce::int32) spannedBars - 2;
+        timeline.barSampleMap = { { -1, 0 }, { timeline.totalBars, (juce::int64) 8000 * (spannedBars - 1) } };
+        timeline.totalSamples = timeline.barSampleMap.back().sample + 8000;
+        timeline.tempoChanges.push_back ({ 1, 1.0, 240.0, 240.0 });
+        return timeline;
+    };
+
+    const Case cases[] = {
+        { "50000 tempo changes",                        [&] { return withTempoChanges (50000); },                             true },
+        { "50001 tempo changes",                        [&] { return withTempoChanges (50001); },                             false },
+        { "64000 tempo changes",                        [&] { return withTempoChanges (64000); },                             false },
+        { "the bar limit, two bars before bar 1",       [&] { return withCountIn (MidiImportLimits::maximumBars); },          true },
+        { "one bar more, two bars before bar 1",        [&] { return withCountIn (MidiImportLimits::maximumBars + 1); },      false },
+        { "a track just below 2^31 samples at 768 kHz", [] { return steadyBars (1398, 768000.0); },                           true },
+        { "a track beyond 2^31 samples at 768 kHz",     [] { return steadyBars (1399, 768000.0); },                           false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CuewrightAudioProcessor processor;
+        processor.stopAllWork();
+        restore (processor, stateWithRecording (writeTimelineJson (c.make())));
+
+        EXPECT_EQ (processor.getSessionTimeline()->isValid(), c.restored);
+        EXPECT_EQ (processor.getStatus().state, c.restored ? WorkflowState::Recorded : WorkflowState::Idle);
+    }
+}
+
 TEST_F (PluginState, ACueTrackNamedForAnotherFolderIsFoundInItsNumberedFolder)
 {
     CuewrightAudioProcessor processor;

@@ -70,8 +70,7 @@ juce::File writeCueTrack (juce::int32 slot, const juce::AudioBuffer<float>& trac
     return writeMonoWav (file, track, sampleRate, bitsPerSample) ? file : juce::File();
 }
 
-bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
-                                 const juce::var& render, int timeoutMs)
+void restoreSession (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot, const juce::var& render)
 {
     auto root = std::make_unique<juce::DynamicObject>();
 
@@ -84,6 +83,12 @@ bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const Sessi
 
     const auto text = juce::JSON::toString (juce::var (root.release()), true);
     processor.setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+}
+
+bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
+                                 const juce::var& render, int timeoutMs)
+{
+    restoreSession (processor, timeline, slot, render);
 
     return MessagePump::runUntil ([&processor]
                                   {
@@ -91,4 +96,18 @@ bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const Sessi
                                       return status.hasCueAudio && ! status.cueAudioLoading;
                                   },
                                   timeoutMs);
+}
+
+juce::AudioBuffer<float> playFromProjectStart (CuewrightAudioProcessor& processor, double rate, int blocks, int blockSize)
+{
+    SimulatedHost host (processor, rate, blockSize);
+    juce::AudioBuffer<float> output (1, blocks * blockSize);
+    output.clear();
+
+    host.playTransport (SimulatedTransport::steady (rate, 120.0), 0, blocks, true, HostFields::all & ~HostFields::barCount,
+                        [&] (juce::int64 block, const juce::AudioBuffer<float>& out)
+                        {
+                            output.copyFrom (0, (int) block * blockSize, out, 0, 0, blockSize);
+                        });
+    return output;
 }

@@ -41,8 +41,19 @@ juce::AudioPlayHead::PositionInfo positionCountingFromOne (const SimulatedTransp
 juce::File writeCueTrack (juce::int32 slot, const juce::AudioBuffer<float>& track, double sampleRate, int bitsPerSample = 32);
 
 /** Restores a session as a host restores a project: the timeline, the "render" settings given (an
+    object; void keeps the processor's settings) and cue slot `slot`, whose WAV is then loaded in
+    the background when it exists. Message thread. */
+void restoreSession (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
+                     const juce::var& render = {});
+
+/** Restores a session as a host restores a project: the timeline, the "render" settings given (an
     object; void keeps the processor's settings) and cue slot `slot`, whose WAV is loaded when it exists. Then runs the
     message loop until the cue audio is loaded; returns false when it was not within `timeoutMs`.
     Message thread. */
 bool restoreSessionWithCueTrack (CuewrightAudioProcessor& processor, const SessionTimeline& timeline, juce::int32 slot,
                                  const juce::var& render = {}, int timeoutMs = 10000);
+
+/** The processor's output (channel 0) for `blocks` blocks played from the project start by a host
+    at `rate`, 120 BPM in 4/4. The simulated transport counts bars from 0, which the processor reads
+    as a count-in, so the bar count is left out. */
+juce::AudioBuffer<float> playFromProjectStart (CuewrightAudioProcessor& processor, double rate, int blocks, int blockSize = 512);

@@ -81,8 +81,13 @@ void X11SelectionOwner::serve()
         XEvent event {};
         XNextEvent (d, &event);
 
-        if (event.type == SelectionRequest)
+        if (event.type == SelectionRequest && silent.load())
         {
+            ++received;
+        }
+        else if (event.type == SelectionRequest)
+        {
+            ++received;
             const auto& request = event.xselectionrequest;
             XSelectionEvent reply {};
             reply.type = SelectionNotify;

@@ -22,6 +22,13 @@ public:
     /** Requests for the text answered so far (pieces not counted). */
     int answered() const noexcept { return answers.load(); }
 
+    /** From now on requests are taken in and never answered, as by a program that hangs while it
+        holds the clipboard. */
+    void stopAnswering() noexcept { silent = true; }
+
+    /** Requests received so far, answered or not. */
+    int requests() const noexcept { return received.load(); }
+
 private:
     void serve();
 
@@ -32,6 +39,8 @@ private:
     std::atomic<bool> owning { false };
     std::atomic<bool> stop { false };
     std::atomic<int> answers { 0 };
+    std::atomic<int> received { 0 };
+    std::atomic<bool> silent { false };
     std::thread thread;
 
     X11SelectionOwner (const X11SelectionOwner&) = delete;

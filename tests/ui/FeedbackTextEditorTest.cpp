@@ -63,6 +63,36 @@ TEST (FeedbackTextEditor, APasteKeepsWhatFitsInTheMailCountedAsTheLinkCountsIt)
     }
 }
 
+TEST (FeedbackTextEditor, APastedTextIsCountedWithTheLineEndsTheBoxKeeps)
+{
+    // 6000 characters in lines of 99 letters: each line end counted as the three characters of
+    // "%0A" in the mail, whatever the clipboard's line ends were.
+    const struct
+    {
+        const char* name;
+        juce::String lineEnd;
+    } cases[] = {
+        { "Windows line ends", "\r\n" },
+        { "old Mac line ends", "\r" },
+        { "Unix line ends", "\n" },
+    };
+
+    const auto line = juce::String::repeatedString ("a", 99);
+    const auto fits = maximumFeedbackDescriptionLength / (99 + 3); // whole lines
+
+    for (const auto& c : cases)
+    {
+        FeedbackBox box;
+        box.box.insertTextAtCaret (juce::String::repeatedString (line + c.lineEnd, 60));
+
+        const auto text = box.box.getText();
+        EXPECT_FALSE (text.containsChar ('\r')) << c.name;
+        EXPECT_EQ (box.box.getMailLength(), feedbackDescriptionLength (text)) << c.name;
+        EXPECT_TRUE (text.startsWith (juce::String::repeatedString (line + "\n", fits))) << c.name << ": " << text.length() << " characters kept";
+        EXPECT_GT (feedbackDescriptionLength (text), maximumFeedbackDescriptionLength - 3) << c.name;
+    }
+}
+
 TEST (FeedbackTextEditor, TypingStopsAtTheLimitAndAReplacedSelectionFreesItsRoom)
 {
     FeedbackBox box;

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #if JUCE_LINUX
@@ -305,7 +306,8 @@ namespace PlatformClipboard
     struct TextReader::State
     {
         std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>> (false);
-        std::atomic<int> latestRead { 0 }; ///< the number of the read whose answer is wanted
+        bool reading = false;                                 ///< message thread: a read runs
+        std::function<void (const juce::String&)> waiting;    ///< message thread: the request it answers
         JobThreads threads;
     };
 
@@ -321,16 +323,30 @@ namespace PlatformClipboard
     {
         JUCE_ASSERT_MESSAGE_THREAD
 
-        const auto number = ++state->latestRead;
+        // One read at a time: a request made while one runs is answered by it, in place of the
+        // request that started it. Keys held down repeat far faster than a slow holder answers,
+        // and one that never answers kept every repeat's read waiting on a thread of its own.
+        state->waiting = std::move (onText);
+
+        if (state->reading)
+            return;
+
+        state->reading = true;
         std::weak_ptr<State> weakState (state);
 
-        auto deliver = [weakState, number, onText] (juce::String text)
+        auto deliver = [weakState] (juce::String text)
         {
-            juce::MessageManager::callAsync ([weakState, number, onText, text]
+            juce::MessageManager::callAsync ([weakState, text]
             {
                 const auto alive = weakState.lock();
 
-                if (alive != nullptr && ! alive->cancelled->load() && alive->latestRead.load() == number && onText != nullptr)
+                if (alive == nullptr)
+                    return;
+
+                alive->reading = false;
+                const auto onText = std::exchange (alive->waiting, nullptr);
+
+                if (! alive->cancelled->load() && onText != nullptr)
                     onText (text);
             });
         };

@@ -42,8 +42,9 @@ namespace PlatformClipboard
         ~TextReader();
 
         /** Starts reading; `onText` gets the text (empty when there is none, no display, or the
-            holder does not answer within answerTimeoutMs) on the message thread. A read started
-            while another runs supersedes it: only the later one answers. */
+            holder does not answer within answerTimeoutMs) on the message thread. One read runs at
+            a time: asked while one runs, no other starts, and the running one answers the later
+            request instead of the earlier (only the latest request made meanwhile is answered). */
         void read (std::function<void (const juce::String& text)> onText);
 
         /** How long the holder of the clipboard is given to answer each request. */

@@ -139,3 +139,35 @@ TEST (PlatformClipboardOnDesktop, AReaderDestroyedBeforeTheAnswerDeliversNothing
     ASSERT_TRUE (MessagePump::deliverPosted()); // the reader joined its thread: its answer, if any, is posted
     EXPECT_FALSE (*delivered);
 }
+
+TEST (PlatformClipboardOnDesktop, ReadsAskedWhileOneWaitsForASilentHolderAskItOneAtATime)
+{
+    // Ctrl+V held while the program holding the clipboard hangs: every key repeat started a read
+    // on a thread of its own, each asking the holder and waiting out its time (46 of them).
+    X11SelectionOwner owner ("CLIPBOARD", "never sent");
+    ASSERT_TRUE (owner.owns());
+    owner.stopAnswering();
+
+    PlatformClipboard::TextReader reader;
+    int answers = 0;
+    juce::String lastAnswer = "none";
+
+    for (int press = 0; press < 46; ++press)
+        reader.read ([&answers, &lastAnswer, press] (const juce::String& text)
+        {
+            ++answers;
+            lastAnswer = juce::String (press) + ": " + text;
+        });
+
+    // The first read gives up on its first request and asks again for another type: by then every
+    // read that ran beside it would have asked as well.
+    ASSERT_TRUE (MessagePump::runUntil ([&owner] { return owner.requests() >= 2; }, 20000)) << owner.requests();
+    EXPECT_EQ (owner.requests(), 2) << "requests the silent holder received";
+    EXPECT_EQ (answers, 0);
+
+    // Once the running read has given up on the holder, it answers the latest press alone.
+    ASSERT_TRUE (MessagePump::runUntil ([&answers] { return answers > 0; }, 30000));
+    ASSERT_TRUE (MessagePump::deliverPosted());
+    EXPECT_EQ (answers, 1);
+    EXPECT_TRUE (lastAnswer.startsWith ("45: ")) << lastAnswer;
+}
