@@ -43,9 +43,9 @@ void FeedbackTextEditor::insertTextAtCaret (const juce::String& text)
     const auto lines = isMultiLine() ? text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n')
                                      : text.replaceCharacters ("\r\n", "  ");
 
-    const auto selection = getHighlightedRegion();
+    const auto highlighted = getHighlightedRegion();
     const auto current = getText();
-    const auto kept = feedbackDescriptionLength (current.substring (0, selection.getStart()) + current.substring (selection.getEnd()));
+    const auto kept = feedbackDescriptionLength (current.substring (0, highlighted.getStart()) + current.substring (highlighted.getEnd()));
     const auto room = juce::jmax ((juce::int64) 0, (juce::int64) maximumFeedbackDescriptionLength - kept);
 
     juce::TextEditor::insertTextAtCaret (longestStartThatEscapesWithin (lines, room));

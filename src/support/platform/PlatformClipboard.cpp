@@ -344,10 +344,10 @@ namespace PlatformClipboard
                     return;
 
                 alive->reading = false;
-                const auto onText = std::exchange (alive->waiting, nullptr);
+                const auto waitingCallback = std::exchange (alive->waiting, nullptr);
 
-                if (! alive->cancelled->load() && onText != nullptr)
-                    onText (text);
+                if (! alive->cancelled->load() && waitingCallback != nullptr)
+                    waitingCallback (text);
             });
         };
 
