@@ -67,7 +67,11 @@ bool passKeyToHost (const juce::Component& component, const juce::KeyPress& key)
     if (host == 0 || ! key.isValid() || ! X11Requests::hasKeyboard (window))
         return false;
 
-    X11Requests::sendKeyPress (host, keySymFor (key), modifierMaskFor (key));
+    // A key the server's keyboard map has no key for (a letter of another layout) cannot be sent:
+    // it stays with the window, and so does the keyboard, or the key would be lost.
+    if (! X11Requests::sendKeyPress (host, keySymFor (key), modifierMaskFor (key)))
+        return false;
+
     X11Requests::giveKeyboardTo (host);
 
     // JUCE learns that the keyboard has gone from the server's report, which may come after the

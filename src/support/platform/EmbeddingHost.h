@@ -19,7 +19,8 @@ bool hasKeyboard (const juce::Component& component);
     server would have had the host kept the keyboard, and gives the keyboard back to the host, so
     that its shortcuts work again until the user clicks into the plug-in's window. Nothing when the
     component's window is not embedded or has not got the keyboard (a key the host sent on itself
-    goes no further). True when the key went to the host. */
+    goes no further), and nothing when the key cannot be sent (the server's keyboard map has no key
+    for it): the key and the keyboard stay with the window. True when the key went to the host. */
 bool passKeyToHost (const juce::Component& component, const juce::KeyPress& key);
 
 /** The X key symbol and modifier mask of a JUCE key press (as JUCE 7 made it from an X event). */
