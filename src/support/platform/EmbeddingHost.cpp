@@ -93,14 +93,14 @@ void publishSizeLimits (const juce::Component& component, juce::Point<int> minim
     X11Requests::setSizeHints (window, X11Requests::boundsOf (window), minimum, maximum);
 }
 
-void resizeHostArea (const juce::Component& component, juce::Point<int> size)
+std::optional<HostWindowSizes> hostWindowSizes (const juce::Component& component)
 {
     const auto window = X11Requests::windowOf (component);
     const auto host = window != 0 ? hostTopLevelOf (window) : 0;
     const auto area = X11Requests::parentOf (window);
 
     if (host == 0 || area == 0 || area == host)
-        return;
+        return {};
 
     const auto sizeOf = [] (X11Requests::WindowId w)
     {
@@ -108,12 +108,29 @@ void resizeHostArea (const juce::Component& component, juce::Point<int> size)
         return juce::Point<int> (bounds.getWidth(), bounds.getHeight());
     };
 
-    const auto areaSize = sizeOf (area);
-    const auto hostSize = sizeOf (host);
+    const HostWindowSizes sizes{ sizeOf (host), sizeOf (area), X11Requests::boundsOf (window) };
 
-    if (areaSize == size || hostSize.x <= 0 || hostSize.y <= 0)
-        return;
+    if (sizes.window.x <= 0 || sizes.window.y <= 0 || sizes.area.x <= 0 || sizes.area.y <= 0 || sizes.windowInArea.isEmpty())
+        return {};
 
-    X11Requests::resize (host, hostSize + (size - areaSize));
+    return sizes;
+}
+
+bool resizeHostArea (const juce::Component& component, juce::Point<int> size, const HostWindowSizes& sizes)
+{
+    const auto window = X11Requests::windowOf (component);
+    const auto host = window != 0 ? hostTopLevelOf (window) : 0;
+
+    if (host == 0 || sizes.area == size)
+        return false;
+
+    X11Requests::resize (host, sizes.window + (size - sizes.area));
+    return true;
+}
+
+bool resizeHostArea (const juce::Component& component, juce::Point<int> size)
+{
+    const auto sizes = hostWindowSizes (component);
+    return sizes.has_value() && resizeHostArea (component, size, *sizes);
 }
 } // namespace EmbeddingHost
