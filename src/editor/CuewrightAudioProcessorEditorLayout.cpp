@@ -73,8 +73,6 @@ void CuewrightAudioProcessorEditor::parentHierarchyChanged()
 
 void CuewrightAudioProcessorEditor::resized()
 {
-    hostSizeFollower.editorResized();
-
     const auto W = getWidth();
     const auto H = getHeight();
     const auto s = (float) H / 620.0f;

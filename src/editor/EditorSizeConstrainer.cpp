@@ -78,8 +78,13 @@ void EditorSizeConstrainer::resizeStart()
 
 void EditorSizeConstrainer::applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds)
 {
-    if (! dragging && component.getParentComponent() != nullptr && ! lastAsked.isEmpty())
+    if (! dragging && component.getParentComponent() != nullptr)
     {
+        // A host window not sized yet is passed over: the editor keeps its size until the host
+        // gives a real one.
+        if (EditorSizeRules::isUnsizedArea ({ lastAsked.getWidth(), lastAsked.getHeight() }))
+            return;
+
         component.setBounds (lastAsked);
 
         if (onImposedSize)

@@ -30,6 +30,12 @@ bool isRuleSize (juce::Point<int> size) noexcept
     return size.y >= minimumHeight && size.y <= maximumHeight && size.x == widthForHeight (size.y);
 }
 
+bool isUnsizedArea (juce::Point<int> size) noexcept
+{
+    constexpr int largestUnsizedSide = 10;
+    return size.x <= largestUnsizedSide || size.y <= largestUnsizedSide;
+}
+
 Lead leadForEdges (bool top, bool left, bool bottom, bool right) noexcept
 {
     const auto vertical = top || bottom;

@@ -17,6 +17,12 @@ int widthForHeight (int height) noexcept;
 /** True when the size is one the editor may take: within the limits and in the ratio. */
 bool isRuleSize (juce::Point<int> size) noexcept;
 
+/** True for the size a host's window has before the host has sized it, which is no size the host
+    means to give: X windows are made 1 x 1 until their size is known (JUCE's own LV2 host, for one,
+    sizes the window that embeds the plug-in's some hundred milliseconds after showing it, and itself
+    takes a side of 10 pixels or less for no size). */
+bool isUnsizedArea (juce::Point<int> size) noexcept;
+
 /** Which side of an asked-for size the editor follows; the other side is derived from it. */
 enum class Lead
 {

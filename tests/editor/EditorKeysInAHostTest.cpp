@@ -176,6 +176,34 @@ TEST_P (EditorKeysInAHostOnDesktop, AKeyTheWindowDoesNotUseGoesToTheHostWithTheK
     EXPECT_EQ (host.keys.size(), 1u) << "a key the host sent on itself came back to it";
 }
 
+// A letter of another layout than the server's (a Cyrillic one while the map holds only Latin
+// keys): JUCE reports its character, for which the server has no key, so it cannot be sent. It
+// stays with the window, and so does the keyboard: nothing is lost.
+TEST_P (EditorKeysInAHostOnDesktop, AKeyTheHostCannotBeSentStaysWithTheWindowAndTheKeyboard)
+{
+    constexpr juce::juce_wchar cyrillicEf = 0x0444;
+    ASSERT_EQ (XKeysymToKeycode (host.display, 0x01000000 | cyrillicEf), 0) << "the test's keyboard map holds the letter";
+    ASSERT_EQ (XKeysymToKeycode (host.display, XK_Cyrillic_ef), 0) << "the test's keyboard map holds the letter";
+
+    ASSERT_TRUE (putWindowInState (plugin.processor(), editor(), ShownState::ready));
+    editor().refreshStatus();
+    clickIntoTheWindow();
+
+    EXPECT_FALSE (EmbeddingHost::passKeyToHost (editor(), juce::KeyPress (cyrillicEf, {}, cyrillicEf)));
+    press (juce::KeyPress (cyrillicEf, {}, cyrillicEf));
+
+    MessagePump::runFor (100);
+    host.collect();
+    EXPECT_TRUE (host.keys.empty());
+    EXPECT_EQ (host.takeFocusRequests, 0) << "the keyboard was handed over for a key that was never sent";
+    EXPECT_TRUE (EmbeddingHost::hasKeyboard (editor())) << "the window gave the keyboard away";
+
+    // A key the host can be sent still goes, with the keyboard.
+    press (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_TRUE (hostHasTheKeyboardBack());
+    EXPECT_EQ (host.keys.size(), 1u);
+}
+
 TEST_P (EditorKeysInAHostOnDesktop, KeysTheWindowUsesStayWithIt)
 {
     ASSERT_TRUE (putWindowInState (plugin.processor(), editor(), ShownState::ready));

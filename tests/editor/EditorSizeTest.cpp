@@ -193,7 +193,7 @@ struct Vst3StyleHost : juce::Component
 
 /** JUCE 7.0.5's LV2 wrapper around the editor (its LV2UIInstance); ui:resize goes to a host that
     takes the size asked for. */
-struct Lv2StyleHost : juce::Component, private juce::ComponentListener
+struct Lv2StyleHost : juce::Component, protected juce::ComponentListener
 {
     explicit Lv2StyleHost (juce::AudioProcessorEditor& editorToHold) : editor (editorToHold)
     {
@@ -233,6 +233,43 @@ struct Lv2StyleHost : juce::Component, private juce::ComponentListener
     juce::AudioProcessorEditor& editor;
     bool hostRequestedResize = false;
     std::vector<Point<int>> uiResizeRequests;
+};
+
+/** The processor made as JUCE's LV2 wrapper makes it (the editor then knows that its host may
+    keep its window's size), for as long as this lives. */
+struct MadeAsAnLv2Plugin
+{
+    MadeAsAnLv2Plugin() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2); }
+    ~MadeAsAnLv2Plugin() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
+/** An LV2 host that keeps its window's size whatever the plug-in asks for, as suil's GTK2 wrapper
+    does: after each ui:resize it lays its window out again (on its next turn) and hands the
+    plug-in's window the area it has. */
+struct Lv2HostKeepingItsSize : Lv2StyleHost
+{
+    using Lv2StyleHost::Lv2StyleHost;
+
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override
+    {
+        const auto asked = ! hostRequestedResize && wasResized;
+        Lv2StyleHost::componentMovedOrResized (component, wasMoved, wasResized);
+
+        if (asked)
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Lv2HostKeepingItsSize> (this)]
+                                             {
+                                                 if (safeThis != nullptr)
+                                                     safeThis->hostResize (safeThis->area.x, safeThis->area.y); });
+    }
+
+    /** A frame drag gives the host's area this size. */
+    void dragFrameTo (Point<int> size)
+    {
+        area = size;
+        hostResize (size.x, size.y);
+    }
+
+    Point<int> area;
 };
 
 struct EditorInAHost : ::testing::Test
@@ -301,6 +338,52 @@ TEST_F (EditorInAHost, AnLv2FrameResizeEndsWithTheHostWindowAtARuleSizeTheEditor
         MessagePump::deliverPosted();
         EXPECT_EQ (sizeOf (host), size);
         EXPECT_EQ (host.uiResizeRequests.back(), size);
+    }
+}
+
+// JUCE's LV2 host shows the plug-in's window inside a window of its own that is 1 x 1 until it
+// sizes it: the editor keeps its size meanwhile and asks for no other.
+TEST_F (EditorInAHost, AHostWindowNotSizedYetLeavesTheEditorItsSize)
+{
+    for (const auto unsized : { Point<int> (1, 1), Point<int> (540, 1), Point<int> (1, 620) })
+    {
+        HeadlessEditor window;
+        Lv2StyleHost host (window.editor());
+
+        host.hostResize (unsized.x, unsized.y);
+
+        for (int turn = 0; turn < 5; ++turn)
+            MessagePump::deliverPosted();
+
+        EXPECT_EQ (sizeOf (window.editor()), Point<int> (540, 620)) << "host window " << unsized.toString();
+
+        host.hostResize (540, 620);
+        MessagePump::deliverPosted();
+
+        EXPECT_EQ (sizeOf (window.editor()), Point<int> (540, 620)) << "host window " << unsized.toString();
+        EXPECT_TRUE (host.uiResizeRequests.empty()) << "the editor asked for " << host.uiResizeRequests.front().toString()
+                                                    << " while its host window was " << unsized.toString();
+    }
+}
+
+// A host that hands its area down again after every request would be asked again and again, the
+// window changing size for as long as it stays open: the editor asks once, then keeps the area.
+TEST_F (EditorInAHost, AnLv2HostThatKeepsItsSizeIsAskedOnceAndNotAgain)
+{
+    const MadeAsAnLv2Plugin lv2;
+    HeadlessEditor window;
+    Lv2HostKeepingItsSize host (window.editor());
+
+    for (const auto frame : { Point<int> (900, 700), Point<int> (500, 800) })
+    {
+        host.uiResizeRequests.clear();
+        host.dragFrameTo (frame);
+
+        for (int turn = 0; turn < 20 && host.uiResizeRequests.size() <= 1; ++turn)
+            MessagePump::deliverPosted (2000);
+
+        EXPECT_EQ (host.uiResizeRequests.size(), 1u) << "frame " << frame.toString();
+        EXPECT_EQ (sizeOf (window.editor()), frame) << "the editor does not fill the area it kept";
     }
 }
 

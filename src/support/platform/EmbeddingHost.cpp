@@ -70,7 +70,11 @@ bool passKeyToHost (const juce::Component& component, const juce::KeyPress& key)
     if (host == 0 || ! key.isValid() || ! X11Requests::hasKeyboard (window))
         return false;
 
-    X11Requests::sendKeyPress (host, keySymFor (key), modifierMaskFor (key));
+    // A key the server's keyboard map has no key for (a letter of another layout) cannot be sent:
+    // it stays with the window, and so does the keyboard, or the key would be lost.
+    if (! X11Requests::sendKeyPress (host, keySymFor (key), modifierMaskFor (key)))
+        return false;
+
     X11Requests::giveKeyboardTo (host);
 
     // JUCE learns that the keyboard has gone from the server's report, which may come after the
@@ -92,14 +96,14 @@ void publishSizeLimits (const juce::Component& component, juce::Point<int> minim
     X11Requests::setSizeHints (window, X11Requests::boundsOf (window), minimum, maximum);
 }
 
-void resizeHostArea (const juce::Component& component, juce::Point<int> size)
+std::optional<HostWindowSizes> hostWindowSizes (const juce::Component& component)
 {
     const auto window = X11Requests::windowOf (component);
     const auto host = window != 0 ? hostTopLevelOf (window) : 0;
     const auto area = X11Requests::parentOf (window);
 
     if (host == 0 || area == 0 || area == host)
-        return;
+        return {};
 
     const auto sizeOf = [] (X11Requests::WindowId w)
     {
@@ -107,12 +111,29 @@ void resizeHostArea (const juce::Component& component, juce::Point<int> size)
         return juce::Point<int> (bounds.getWidth(), bounds.getHeight());
     };
 
-    const auto areaSize = sizeOf (area);
-    const auto hostSize = sizeOf (host);
+    const HostWindowSizes sizes{ sizeOf (host), sizeOf (area), X11Requests::boundsOf (window) };
 
-    if (areaSize == size || hostSize.x <= 0 || hostSize.y <= 0)
-        return;
+    if (sizes.window.x <= 0 || sizes.window.y <= 0 || sizes.area.x <= 0 || sizes.area.y <= 0 || sizes.windowInArea.isEmpty())
+        return {};
 
-    X11Requests::resize (host, hostSize + (size - areaSize));
+    return sizes;
+}
+
+bool resizeHostArea (const juce::Component& component, juce::Point<int> size, const HostWindowSizes& sizes)
+{
+    const auto window = X11Requests::windowOf (component);
+    const auto host = window != 0 ? hostTopLevelOf (window) : 0;
+
+    if (host == 0 || sizes.area == size)
+        return false;
+
+    X11Requests::resize (host, sizes.window + (size - sizes.area));
+    return true;
+}
+
+bool resizeHostArea (const juce::Component& component, juce::Point<int> size)
+{
+    const auto sizes = hostWindowSizes (component);
+    return sizes.has_value() && resizeHostArea (component, size, *sizes);
 }
 } // namespace EmbeddingHost

@@ -237,12 +237,12 @@ void setSizeHints (WindowId window, juce::Rectangle<int> bounds, juce::Point<int
     }
 }
 
-void sendKeyPress (WindowId window, unsigned long keySym, unsigned int state)
+bool sendKeyPress (WindowId window, unsigned long keySym, unsigned int state)
 {
     auto* display = juceDisplay();
 
     if (display == nullptr || window == 0)
-        return;
+        return false;
 
     XEvent event{};
     auto& key = event.xkey;
@@ -260,8 +260,13 @@ void sendKeyPress (WindowId window, unsigned long keySym, unsigned int state)
         key.keycode = x().xKeysymToKeycode (display, (KeySym) keySym);
     }
 
-    if (key.keycode != 0)
-        sendEvent (window, &event);
+    // A symbol the keyboard map does not hold has no key code: an event without one would reach
+    // the host as no key at all.
+    if (key.keycode == 0)
+        return false;
+
+    sendEvent (window, &event);
+    return true;
 }
 
 bool hasKeyboard (WindowId window)
@@ -349,7 +354,7 @@ juce::Point<int> screenPositionOf (WindowId) { return {}; }
 void sendEvent (WindowId, void*) {}
 void resize (WindowId, juce::Point<int>) {}
 void setSizeHints (WindowId, juce::Rectangle<int>, juce::Point<int>, juce::Point<int>) {}
-void sendKeyPress (WindowId, unsigned long, unsigned int) {}
+bool sendKeyPress (WindowId, unsigned long, unsigned int) { return false; }
 bool hasKeyboard (WindowId) { return false; }
 void giveKeyboardTo (WindowId) {}
 void setLongProperty (WindowId, const char*, const char*, const std::vector<long>&) {}

@@ -65,8 +65,10 @@ void resize (WindowId window, juce::Point<int> size);
 void setSizeHints (WindowId window, juce::Rectangle<int> bounds, juce::Point<int> minimum, juce::Point<int> maximum);
 
 /** Sends a key press to a window, as the server sends one to the window with the keyboard:
-    `keySym` is an X key symbol, `state` the X modifier mask (ShiftMask, ControlMask, Mod1Mask). */
-void sendKeyPress (WindowId window, unsigned long keySym, unsigned int state);
+    `keySym` is an X key symbol, `state` the X modifier mask (ShiftMask, ControlMask, Mod1Mask).
+    False when nothing was sent: the server's keyboard map has no key for the symbol (a letter of
+    another layout than the one in force), or there is no X display. */
+bool sendKeyPress (WindowId window, unsigned long keySym, unsigned int state);
 
 /** Whether the keyboard (the X input focus) is in the window or in one inside it. The walk starts
     at the window with the keyboard, which may be any application's: false when a window on the way
